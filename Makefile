@@ -1,0 +1,14 @@
+# Front door. Each target installs what it needs first.
+.PHONY: run test bench-view clean
+
+run:            ## build and start the application on its embedded database
+	bash scripts/run-app.sh
+
+test:           ## build and pass every test (sanitizers on, SQLite and PostgreSQL)
+	bash scripts/run-tests.sh
+
+bench-view:     ## build and run the view benchmark
+	bash scripts/run-bench.sh view
+
+clean:
+	rm -rf build

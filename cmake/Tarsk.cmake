@@ -1,0 +1,33 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+include_guard(GLOBAL)
+
+# tarsk_library(<target> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# One library per folder; headers are included from the repository root,
+# e.g. #include "runtime/core/queue.h".
+function(tarsk_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+endfunction()
+
+# tarsk_test(<name> SOURCES ... DEPS ... [LABELS ...])
+# A GoogleTest executable registered with CTest, one test entry per case.
+function(tarsk_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# Adds every listed sub-folder that has a CMakeLists.txt, so that folders
+# can arrive one at a time.
+function(tarsk_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
