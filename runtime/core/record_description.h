@@ -21,6 +21,7 @@ enum class FieldType {
   PString,  // length byte, then the characters
   Date,     // signed 32-bit day number
   Time,     // signed 32-bit centiseconds since midnight, plus one
+  SByte,    // signed 8-bit
 };
 
 struct FieldDescription {
