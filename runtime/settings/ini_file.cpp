@@ -1,0 +1,41 @@
+#include "runtime/settings/ini_file.h"
+
+#include <mutex>
+
+#include "runtime/settings/atomic_file.h"
+#include "runtime/settings/ini_text.h"
+
+namespace rt {
+namespace {
+
+// One lock for every settings file: a read-modify-write must not interleave
+// with another thread's, or one of the two changes would be lost.
+std::mutex& iniMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+std::string getIniValue(const std::string& file, std::string_view section, std::string_view entry,
+                        std::string_view defaultValue) {
+  std::lock_guard lock(iniMutex());
+  const auto contents = readWholeFile(file);
+  if (!contents) return std::string(defaultValue);
+  auto value = IniText(*contents).value(section, entry);
+  return value ? std::move(*value) : std::string(defaultValue);
+}
+
+bool putIniValue(const std::string& file, std::string_view section, std::string_view entry,
+                 std::string_view value) {
+  std::lock_guard lock(iniMutex());
+  const auto contents = readWholeFile(file);
+  if (!contents) return false;
+  IniText text(*contents);
+  if (!text.setValue(section, entry, value)) return false;
+  const std::string updated = text.text();
+  if (updated == *contents) return true;
+  return writeWholeFile(file, updated);
+}
+
+}  // namespace rt
