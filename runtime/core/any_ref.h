@@ -64,6 +64,8 @@ class AnyRef {
   std::byte* address() const;
   std::span<std::byte> bytes() const;
 
+  // Texts read as stored: a String with its padding blanks, a CString up
+  // to its terminator, a PString as long as its length byte says.
   Value get() const;
   // Assigns with the 4GL's conversions. Texts are cut silently to the
   // field (String blank-padded, CString zero-terminated, the rest zeroed);

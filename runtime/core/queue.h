@@ -3,7 +3,7 @@
 // a record description, and one record buffer, the "current entry", through
 // which entries are added, read and replaced. Every operation leaves the
 // calling thread's runtime error: 0 after success, 30 ("Entry Not Found")
-// for a position or key that is not there.
+// for a position or key that is not there, 80 for a key that names no field.
 #include <cstddef>
 #include <span>
 #include <string_view>

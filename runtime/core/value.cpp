@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 
 namespace rt {
 namespace {
@@ -33,7 +34,7 @@ std::string realText(double x) {
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();
   }
-  if (text == "-0") text = "0";
+  if (text == "-0") return std::string(1, '0');
   return text;
 }
 
@@ -163,6 +164,11 @@ int compare(const Value& a, const Value& b) {
     return a.isText() ? compareNumbers(*number, b) : compareNumbers(a, *number);
   }
   return compareTexts(a.toText(), b.toText());
+}
+
+std::ostream& operator<<(std::ostream& out, const Value& value) {
+  if (value.isText()) return out << '"' << value.text() << '"';
+  return out << value.toText();
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,5 +67,8 @@ int compareTexts(std::string_view a, std::string_view b);
 
 inline bool operator==(const Value& a, const Value& b) { return compare(a, b) == 0; }
 inline std::strong_ordering operator<=>(const Value& a, const Value& b) { return compare(a, b) <=> 0; }
+
+// For test output: texts in quotes, numbers as their text.
+std::ostream& operator<<(std::ostream& out, const Value& value);
 
 }  // namespace rt

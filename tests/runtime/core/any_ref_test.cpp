@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/thread_number.h"
+#include "runtime/core/variable.h"
 
 namespace {
 using rt::AnyRef;
@@ -267,6 +268,31 @@ TEST(AnyRef, FieldOfAThreadedRecordResolvesTheCallingThreadsCopy) {
     EXPECT_EQ(name.get().text(), "bound on 1");
     EXPECT_EQ(id.get().toInteger(), 1);
   }).join();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Variable, HoldsABlankOfTheSameTypeWithoutTouchingTheModel) {
+  char text[3] = {'a', 'b', 'c'};
+  const rt::AnyRef model = rt::AnyRef::text(text);
+  rt::Variable kept = rt::Variable::like(model);
+  EXPECT_EQ(std::string(text, 3), "abc");
+  EXPECT_EQ(kept.type(), rt::FieldType::String);
+  EXPECT_EQ(kept.ref().get().text(), "   ");
+  EXPECT_NE(model.compare(kept.ref()), 0);
+
+  const rt::AnyRef before = kept.ref();
+  rt::Variable moved = std::move(kept);  // references made before a move stay valid
+  before.assign(model);
+  EXPECT_EQ(moved.ref().get().text(), "abc");
+  EXPECT_TRUE(before.sameTarget(moved.ref()));
+
+  std::int16_t small = 7;
+  rt::Variable number = rt::Variable::like(rt::AnyRef(small));
+  EXPECT_EQ(number.size(), 2u);
+  EXPECT_TRUE(number.ref().isBlank());
 }
 
 }  // namespace

@@ -3,13 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
-
-namespace rt {
-void PrintTo(const Value& v, std::ostream* os) {
-  *os << (v.isText() ? "text \"" + v.text() + "\"" : (v.isInteger() ? "int " : "real ") + v.toText());
-}
-}  // namespace rt
 
 namespace {
 using rt::Value;
