@@ -55,49 +55,12 @@ std::string twoDigits(int n) {
   return out;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-const std::int64_t kDayZero = daysFromCivil(1800, 12, 28) - 1;
-
-int daysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 int expandYear(int year, std::size_t digits) {
   if (digits > 2) return year;
   return year < 50 ? 2000 + year : 1900 + year;
 }
 
 }  // namespace
-
-std::int64_t dayNumber(int year, int month, int day) {
-  if (month < 1 || month > 12 || year > 9999 || year < 1800) return 0;
-  if (day < 1 || day > daysInMonth(year, month)) return 0;
-  const std::int64_t n = daysFromCivil(year, month, day) - kDayZero;
-  return n >= 1 ? n : 0;
-}
-
-CivilDate civilDate(std::int64_t dayNumber) {
-  std::int64_t z = dayNumber + kDayZero + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
-}
 
 std::optional<Picture> Picture::parse(std::string_view text) {
   std::string s(trim(text));
@@ -313,6 +276,7 @@ std::optional<Value> Picture::deformatNumber(std::string_view typed) const {
 std::string Picture::formatDate(std::int64_t day) const {
   if (day <= 0) return {};
   const CivilDate date = civilDate(day);
+  if (date.year == 0) return std::string(width_, '#');
   const std::string year4 = std::to_string(date.year);
   const std::string year2 = twoDigits(date.year % 100);
   const std::string month = twoDigits(date.month), dayOfMonth = twoDigits(date.day);

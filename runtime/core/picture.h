@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/calendar.h"
 #include "runtime/core/value.h"
 
 namespace rt {
@@ -71,15 +72,5 @@ class Picture {
   // Dates and times: the variant number after the letter.
   int variant_ = 1;
 };
-
-// Day numbers of the calendar (day 1 = 28 December 1800). dayNumber gives
-// 0 for an impossible date.
-std::int64_t dayNumber(int year, int month, int day);
-struct CivilDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
-CivilDate civilDate(std::int64_t dayNumber);
 
 }  // namespace rt

@@ -65,6 +65,7 @@ TEST(Picture, FormatsForDisplay) {
       {"@d5", kDay2024_02_29, "29/02/24", true},
       {"@d6", kDay2024_02_29, "29/02/2024", true},
       {"@d2", 0, "", true},
+      {"@d2", 9999999999LL, "##########", false},  // beyond the year 9999
       {"@t1", kTime13_05, "13:05", true},
       {"@t2", kTime13_05, "1305", true},
       {"@t3", kTime13_05, " 1:05PM", true},
@@ -176,6 +177,9 @@ TEST(Picture, DayNumbersCountFromTheEndOf1800) {
   EXPECT_EQ(rt::dayNumber(1800, 12, 27), 0);
   EXPECT_EQ(rt::dayNumber(2000, 1, 1), kDay2000_01_01);
   EXPECT_EQ(rt::dayNumber(2023, 2, 29), 0);
+  EXPECT_EQ(rt::dayNumber(2024, 13, 1), 0);
+  EXPECT_EQ(rt::civilDate(0).year, 0);
+  EXPECT_EQ(rt::civilDate(INT64_MAX).year, 0);
   for (std::int64_t day : {std::int64_t{1}, kDay1900_01_01, kDay2024_02_29, std::int64_t{2958464}}) {
     const rt::CivilDate d = rt::civilDate(day);
     EXPECT_EQ(rt::dayNumber(d.year, d.month, d.day), day);
