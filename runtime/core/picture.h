@@ -5,7 +5,8 @@
 //
 // Number pictures: @n [$] [-] [0|*] width [,|_] [.places] [-] [b]
 //   $ currency prefix; - before or after the width: negatives allowed and
-//   shown with a minus there (a picture without it refuses negative entry);
+//   shown with a minus there (a picture without it refuses negative entry,
+//   but still shows a stored negative with a leading minus, never hiding it);
 //   0 / * fill to the width with zeros / asterisks; grouping is on with ","
 //   unless "_" follows the width or the picture zero-fills; b shows zero as
 //   blanks. Values are right-justified in the width; a value that does not
@@ -13,7 +14,7 @@
 // String pictures: @s width. Entry longer than the width is refused.
 // Date pictures (values are day numbers, day 1 = 28 December 1800, so day 4
 //   is 31 December 1800; 0 = no date, shown blank):
-//   @d1 mm/dd/yy  @d2 mm/dd/yyyy  @d3 Mmm dd, yyyy  @d4 Month dd, yyyy
+//   @d1 mm/dd/yy  @d2 mm/dd/yyyy  @d3 Mmm d, yyyy  @d4 Month d, yyyy
 //   @d5 dd/mm/yy  @d6 dd/mm/yyyy. Two-digit years 00-49 are 20xx, 50-99 19xx.
 // Time pictures (values are centiseconds since midnight plus one; 0 = no
 //   time, shown blank): @t1 hh:mm  @t2 hhmm  @t3 hh:mmAM  @t4 hh:mm:ss.
