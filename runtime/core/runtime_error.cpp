@@ -25,6 +25,7 @@ std::string standardErrorText(int code) {
     case NoError: return {};
     case FileNotFound: return "File Not Found";
     case AccessDenied: return "Access Denied";
+    case 30: return "Entry Not Found";
     case RecordNotAvailable: return "Record Not Available";
     case RecordNotFound: return "Record Not Found";
     case FileNotOpen: return "File Not Open";
