@@ -1,0 +1,84 @@
+#pragma once
+// The driver interface: one connection to one database, as each backend
+// offers it, and the SQL dialect it speaks. The tables, keys and views of
+// this folder are written on it alone, so a backend is one class of each.
+// Every operation that fails sets the runtime error (rt::setError) with the
+// code the framework tests and the backend's own code and text, and returns
+// false; nothing throws.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/data/database_location.h"
+#include "runtime/data/sql_fragment.h"
+#include "runtime/data/sql_value.h"
+
+namespace rt {
+
+class SqlDialect {
+ public:
+  virtual ~SqlDialect() = default;
+  virtual std::string placeholder(int number) const = 0;  // 1-based
+  // "owner.table" as this backend names it, quoted.
+  virtual std::string tableName(std::string_view qualifiedName) const = 0;
+  std::string quote(std::string_view identifier) const;
+  // The position of `needle` in `text` (1-based, 0 when absent).
+  virtual std::string instring(const std::string& needle, const std::string& text) const = 0;
+  // Division that keeps fractions, as the 4GL divides.
+  virtual std::string realDivide(const std::string& a, const std::string& b) const = 0;
+  // Equality that holds for two nulls too.
+  virtual std::string sameValue(const std::string& a, const std::string& b) const = 0;
+  // The statement that reads the number this connection's last insert got.
+  virtual std::string lastIdentityQuery() const = 0;
+};
+
+struct ColumnInfo {
+  std::string name;
+  bool identity = false;  // numbered by the database
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  virtual const SqlDialect& dialect() const = 0;
+
+  // Runs one statement with its values. Rows, when asked for, are appended
+  // with one value per result column; `changed` gets the rows changed.
+  virtual bool run(const SqlFragment& statement, std::vector<SqlRow>* rows = nullptr,
+                   std::int64_t* changed = nullptr) = 0;
+  // Runs statement text that the program wrote itself, without values.
+  virtual bool runText(const std::string& sql, std::vector<SqlRow>* rows = nullptr) = 0;
+
+  // The columns of a table; an empty list when it does not exist.
+  virtual bool columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) = 0;
+
+  // A transaction whose lock waits give up after waitSeconds.
+  virtual bool begin(int waitSeconds) = 0;
+  virtual bool commit() = 0;
+  virtual bool rollback() = 0;
+  virtual bool inTransaction() const = 0;
+
+  // Holds a record for this connection without waiting: false with code 43
+  // when another connection holds it.
+  virtual bool hold(const std::string& table, const std::string& recordKey) = 0;
+  virtual void release(const std::string& table, const std::string& recordKey) = 0;
+
+  // Rebuilds the indexes of a table.
+  virtual bool rebuildIndexes(std::string_view qualifiedName) = 0;
+};
+
+// A backend connects to a target; on failure it sets the error (code 90
+// with the backend's text) and returns null.
+using ConnectFunction = std::function<std::shared_ptr<Connection>(const DatabaseTarget&)>;
+void registerBackend(const std::string& name, ConnectFunction connect);
+
+// The calling thread's connection to a database, opened on first use and
+// kept until the thread ends (or closeThreadConnections). Null with the
+// error set when it cannot be opened.
+std::shared_ptr<Connection> threadConnection(const DatabaseTarget& target);
+void closeThreadConnections();
+
+}  // namespace rt

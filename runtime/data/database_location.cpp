@@ -1,0 +1,73 @@
+#include "runtime/data/database_location.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace rt {
+namespace {
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+struct Settings {
+  std::mutex mutex;
+  std::optional<DatabaseTarget> override;
+  std::string firstDatabase;
+};
+
+Settings& settings() {
+  static Settings s;
+  return s;
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+}  // namespace
+
+OwnerString OwnerString::parse(std::string_view text) {
+  OwnerString o;
+  std::string* parts[] = {&o.server, &o.database, &o.login, &o.password};
+  std::size_t i = 0;
+  while (i < 4) {
+    std::size_t comma = text.find(',');
+    *parts[i++] = trim(text.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return o;
+}
+
+std::string dataDirectory() {
+  std::string dir = env("TARSK_DATA_DIR");
+  if (!dir.empty()) return dir;
+  std::string xdg = env("XDG_DATA_HOME");
+  if (!xdg.empty()) return xdg + "/tarsk";
+  std::string home = env("HOME");
+  return (home.empty() ? std::string(".") : home) + "/.local/share/tarsk";
+}
+
+DatabaseTarget resolveDatabase(std::string_view owner) {
+  Settings& s = settings();
+  std::lock_guard lock(s.mutex);
+  std::string database = OwnerString::parse(owner).database;
+  if (database.empty()) database = s.firstDatabase.empty() ? std::string("default") : s.firstDatabase;
+  else if (s.firstDatabase.empty()) s.firstDatabase = database;
+  if (s.override) return *s.override;
+  std::string url = env("TARSK_DATABASE_URL");
+  if (!url.empty()) return {"postgresql", url};
+  return {"sqlite", dataDirectory() + "/" + database + ".sqlite"};
+}
+
+void overrideDatabase(std::optional<DatabaseTarget> target) {
+  Settings& s = settings();
+  std::lock_guard lock(s.mutex);
+  s.override = std::move(target);
+}
+
+}  // namespace rt

@@ -1,0 +1,37 @@
+#pragma once
+// Where a table's database really is. The program names databases with the
+// owner strings of its tables ("server,database,login,password"); a setting
+// outside the program maps them: by default every database is an embedded
+// SQLite file named after the database in the data folder, and the
+// environment variable TARSK_DATABASE_URL (a PostgreSQL URL) sends them all
+// to that server instead.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+struct OwnerString {
+  std::string server, database, login, password;
+  static OwnerString parse(std::string_view text);  // blanks around parts ignored
+};
+
+struct DatabaseTarget {
+  std::string backend;   // "sqlite" or "postgresql"
+  std::string location;  // the file path, or the connection URL
+  std::string key() const { return backend + '|' + location; }
+};
+
+// The data folder: TARSK_DATA_DIR, else $XDG_DATA_HOME/tarsk, else
+// ~/.local/share/tarsk.
+std::string dataDirectory();
+
+// The database for a table's owner string. An empty owner (or one without a
+// database part) means the database that the first owner string named.
+DatabaseTarget resolveDatabase(std::string_view owner);
+
+// Sends every database to one target instead (tests, tools); nullopt goes
+// back to the environment's setting.
+void overrideDatabase(std::optional<DatabaseTarget> target);
+
+}  // namespace rt

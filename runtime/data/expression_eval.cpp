@@ -1,0 +1,173 @@
+#include "runtime/data/expression_eval.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace rt {
+namespace {
+
+std::string_view trimmed(const std::string& s) {
+  std::string_view v(s);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
+}
+
+int compareNumbers(const SqlValue& a, const SqlValue& b) {
+  if (a.kind == SqlValue::Kind::Integer && b.kind == SqlValue::Kind::Integer)
+    return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+  double x = a.asReal(), y = b.asReal();
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+SqlValue asNumber(const SqlValue& v) {
+  if (v.isNumber()) return v;
+  SqlValue n;
+  if (v.isText() && parseNumberText(v.text, n)) return n;
+  return SqlValue::ofInteger(0);
+}
+
+SqlValue arithmetic(const std::string& op, const SqlValue& x, const SqlValue& y) {
+  SqlValue a = asNumber(x), b = asNumber(y);
+  bool integers = a.kind == SqlValue::Kind::Integer && b.kind == SqlValue::Kind::Integer;
+  if (op == "+") return integers ? SqlValue::ofInteger(a.integer + b.integer) : SqlValue::ofReal(a.asReal() + b.asReal());
+  if (op == "-") return integers ? SqlValue::ofInteger(a.integer - b.integer) : SqlValue::ofReal(a.asReal() - b.asReal());
+  if (op == "*") return integers ? SqlValue::ofInteger(a.integer * b.integer) : SqlValue::ofReal(a.asReal() * b.asReal());
+  if (op == "/") {
+    if (b.asReal() == 0) return SqlValue::ofInteger(0);  // the 4GL answers 0 rather than failing
+    if (integers && a.integer % b.integer == 0) return SqlValue::ofInteger(a.integer / b.integer);
+    return SqlValue::ofReal(a.asReal() / b.asReal());
+  }
+  // "%"
+  if (integers) return b.integer == 0 ? SqlValue::ofInteger(0) : SqlValue::ofInteger(a.integer % b.integer);
+  double d = b.asReal();
+  return d == 0 ? SqlValue::ofInteger(0) : SqlValue::ofReal(std::fmod(a.asReal(), d));
+}
+
+std::string caseOf(std::string s, bool up) {
+  for (char& c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) c = static_cast<char>(up ? std::toupper(u) : std::tolower(u));
+  }
+  return s;
+}
+
+// A plain rendering of a value in a picture: texts cut to a @s width,
+// numbers with the picture's decimals. Enough for filters; screens format
+// through the picture layer.
+std::string format(const SqlValue& v, const std::string& picture) {
+  std::string p = caseOf(picture, false);
+  if (p.size() > 1 && p[1] == 's') {
+    std::string text = v.asText();
+    std::size_t width = static_cast<std::size_t>(std::atoi(p.c_str() + 2));
+    if (width > 0 && text.size() > width) text.resize(width);
+    return text;
+  }
+  if (p.size() > 1 && p[1] == 'n') {
+    std::size_t dot = p.find('.');
+    int decimals = dot == std::string::npos ? 0 : std::atoi(p.c_str() + dot + 1);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, asNumber(v).asReal());
+    return buf;
+  }
+  return v.asText();
+}
+
+}  // namespace
+
+bool isTrue(const SqlValue& v) {
+  if (v.isText()) return !trimmed(v.text).empty();
+  if (v.isNull()) return false;
+  return v.asReal() != 0;
+}
+
+int compareValues(const SqlValue& a, const SqlValue& b) {
+  if (a.isNumber() && b.isNumber()) return compareNumbers(a, b);
+  if (a.isNull() || b.isNull()) {
+    if (a.isNull() && b.isNull()) return 0;
+    return a.isNull() ? -1 : 1;
+  }
+  if (a.isNumber() || b.isNumber()) {
+    SqlValue n;
+    const SqlValue& text = a.isText() ? a : b;
+    if (parseNumberText(text.text, n)) return a.isText() ? compareNumbers(n, b) : compareNumbers(a, n);
+  }
+  std::string x = a.asText(), y = b.asText();
+  std::string_view tx = trimmed(x), ty = trimmed(y);
+  std::size_t n = std::min(tx.size(), ty.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char cx = static_cast<unsigned char>(tx[i]), cy = static_cast<unsigned char>(ty[i]);
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return tx.size() < ty.size() ? -1 : tx.size() > ty.size() ? 1 : 0;
+}
+
+SqlValue evaluate(const ExprNode& n, const RecordDescription& fields, const FieldValues& values) {
+  auto eval = [&](std::size_t i) { return evaluate(*n.args[i], fields, values); };
+  switch (n.kind) {
+    case ExprNode::Kind::Literal: return n.literal;
+    case ExprNode::Kind::Field: return values(n.field);
+    case ExprNode::Kind::Picture: return SqlValue::ofText(n.op);
+    case ExprNode::Kind::Unary: {
+      SqlValue v = eval(0);
+      if (n.op == "NOT") return SqlValue::ofInteger(isTrue(v) ? 0 : 1);
+      SqlValue num = asNumber(v);
+      return num.kind == SqlValue::Kind::Integer ? SqlValue::ofInteger(-num.integer) : SqlValue::ofReal(-num.real);
+    }
+    case ExprNode::Kind::Binary: {
+      const std::string& op = n.op;
+      if (op == "AND") return SqlValue::ofInteger(isTrue(eval(0)) && isTrue(eval(1)));
+      if (op == "OR") return SqlValue::ofInteger(isTrue(eval(0)) || isTrue(eval(1)));
+      SqlValue a = eval(0), b = eval(1);
+      if (op == "&") return SqlValue::ofText(a.asText() + b.asText());
+      if (op == "+" || op == "-" || op == "*" || op == "/" || op == "%") return arithmetic(op, a, b);
+      int c = compareValues(a, b);
+      bool r = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+      return SqlValue::ofInteger(r ? 1 : 0);
+    }
+    case ExprNode::Kind::Call: {
+      const std::string& f = n.op;
+      if (f == "UPPER" || f == "LOWER") return SqlValue::ofText(caseOf(eval(0).asText(), f == "UPPER"));
+      if (f == "CLIP") return SqlValue::ofText(std::string(trimmed(eval(0).asText())));
+      if (f == "ABS") {
+        SqlValue v = asNumber(eval(0));
+        return v.kind == SqlValue::Kind::Integer ? SqlValue::ofInteger(v.integer < 0 ? -v.integer : v.integer)
+                                                 : SqlValue::ofReal(std::fabs(v.real));
+      }
+      if (f == "LEN") {
+        const ExprNode& a = *n.args[0];
+        if (a.kind == ExprNode::Kind::Field) {
+          const FieldDescription& fd = fields.fields[static_cast<std::size_t>(a.field)];
+          if (fd.type == FieldType::String) return SqlValue::ofInteger(static_cast<std::int64_t>(fd.size));
+        }
+        return SqlValue::ofInteger(static_cast<std::int64_t>(eval(0).asText().size()));
+      }
+      if (f == "SUB") {
+        std::string s = eval(0).asText();
+        std::int64_t start = asNumber(eval(1)).asInteger(), length = asNumber(eval(2)).asInteger();
+        if (start < 0) start = static_cast<std::int64_t>(s.size()) + start + 1;
+        if (start < 1 || length <= 0 || start > static_cast<std::int64_t>(s.size())) return SqlValue::ofText("");
+        return SqlValue::ofText(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
+      }
+      if (f == "INSTRING") {
+        std::string needle = eval(0).asText(), text = eval(1).asText();
+        std::int64_t step = n.args.size() > 2 ? asNumber(eval(2)).asInteger() : 1;
+        std::int64_t start = n.args.size() > 3 ? asNumber(eval(3)).asInteger() : 1;
+        if (needle.empty() || step == 0) return SqlValue::ofInteger(0);
+        std::int64_t len = static_cast<std::int64_t>(text.size()), nl = static_cast<std::int64_t>(needle.size());
+        for (std::int64_t i = std::max<std::int64_t>(start, 1); i >= 1 && i + nl - 1 <= len; i += step) {
+          if (text.compare(static_cast<std::size_t>(i - 1), needle.size(), needle) == 0) {
+            return SqlValue::ofInteger(step == 1 ? i : (i - start) / step + 1);
+          }
+          if (step < 0 && i + step < 1) break;
+        }
+        return SqlValue::ofInteger(0);
+      }
+      if (f == "FORMAT") return SqlValue::ofText(format(eval(0), n.args[1]->op));
+      return SqlValue::ofInteger(0);
+    }
+  }
+  return {};
+}
+
+}  // namespace rt

@@ -1,0 +1,185 @@
+#include "runtime/data/expression_sql.h"
+
+namespace rt {
+namespace {
+
+class Translator {
+ public:
+  Translator(const RecordDescription& fields, const SqlDialect& dialect) : fields_(fields), dialect_(dialect) {}
+
+  std::optional<TypedSql> value(const ExprNode& n) {
+    switch (n.kind) {
+      case ExprNode::Kind::Literal: {
+        SqlValue v = n.literal;
+        if (v.isText()) {
+          while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
+          return TypedSql{SqlFragment::parameter(v), ExprType::Text};
+        }
+        return TypedSql{SqlFragment::parameter(v), ExprType::Number};
+      }
+      case ExprNode::Kind::Field: {
+        const FieldDescription& f = fields_.fields[static_cast<std::size_t>(n.field)];
+        if (f.column.empty()) return std::nullopt;
+        return TypedSql{SqlFragment(dialect_.quote(f.column)), isTextField(f.type) ? ExprType::Text : ExprType::Number};
+      }
+      case ExprNode::Kind::Unary: return unary(n);
+      case ExprNode::Kind::Binary: return binary(n);
+      case ExprNode::Kind::Call: return call(n);
+      default: return std::nullopt;
+    }
+  }
+
+  // The expression as a condition: numbers are true when not zero, texts when not blank.
+  std::optional<SqlFragment> condition(const ExprNode& n) {
+    auto v = value(n);
+    if (!v) return std::nullopt;
+    switch (v->type) {
+      case ExprType::Boolean: return v->sql;
+      case ExprType::Number: return SqlFragment("(") + v->sql + " <> " + SqlFragment::parameter(SqlValue::ofInteger(0)) + ")";
+      case ExprType::Text: return SqlFragment("(") + v->sql + " <> " + SqlFragment::parameter(SqlValue::ofText("")) + ")";
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<TypedSql> unary(const ExprNode& n) {
+    if (n.op == "NOT") {
+      auto c = condition(*n.args[0]);
+      if (!c) return std::nullopt;
+      return TypedSql{SqlFragment("(NOT ") + *c + ")", ExprType::Boolean};
+    }
+    auto v = value(*n.args[0]);
+    if (!v || v->type != ExprType::Number) return std::nullopt;
+    return TypedSql{SqlFragment("(-") + v->sql + ")", ExprType::Number};
+  }
+
+  std::optional<TypedSql> binary(const ExprNode& n) {
+    const std::string& op = n.op;
+    if (op == "AND" || op == "OR") {
+      auto a = condition(*n.args[0]);
+      auto b = condition(*n.args[1]);
+      if (!a || !b) return std::nullopt;
+      return TypedSql{SqlFragment("(") + *a + " " + op + " " + *b + ")", ExprType::Boolean};
+    }
+    auto a = value(*n.args[0]);
+    auto b = value(*n.args[1]);
+    if (!a || !b || a->type == ExprType::Boolean || b->type == ExprType::Boolean) return std::nullopt;
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+      if (a->type != b->type) return std::nullopt;  // the 4GL's mixed comparison is done in C++
+      return TypedSql{SqlFragment("(") + a->sql + " " + op + " " + b->sql + ")", ExprType::Boolean};
+    }
+    if (op == "&") {
+      if (a->type != ExprType::Text || b->type != ExprType::Text) return std::nullopt;
+      return TypedSql{SqlFragment("(") + a->sql + " || " + b->sql + ")", ExprType::Text};
+    }
+    if (a->type != ExprType::Number || b->type != ExprType::Number) return std::nullopt;
+    if (op == "/") {
+      SqlFragment f;
+      std::string text = dialect_.realDivide(std::string(1, '\x02'), std::string(1, '\x03'));
+      // splice the operands in where the dialect put them
+      std::size_t p1 = text.find('\x02'), p2 = text.find('\x03');
+      if (p1 == std::string::npos || p2 == std::string::npos || p2 < p1) return std::nullopt;
+      f += text.substr(0, p1);
+      f += a->sql;
+      f += text.substr(p1 + 1, p2 - p1 - 1);
+      f += b->sql;
+      f += text.substr(p2 + 1);
+      return TypedSql{f, ExprType::Number};
+    }
+    if (op == "%") return std::nullopt;  // the backends disagree on reals and signs
+    return TypedSql{SqlFragment("(") + a->sql + " " + op + " " + b->sql + ")", ExprType::Number};
+  }
+
+  std::optional<TypedSql> call(const ExprNode& n) {
+    const std::string& f = n.op;
+    std::vector<TypedSql> args;
+    for (const auto& a : n.args) {
+      auto v = value(*a);
+      if (!v || v->type == ExprType::Boolean) return std::nullopt;
+      args.push_back(std::move(*v));
+    }
+    auto text = [&](std::size_t i) { return args[i].type == ExprType::Text; };
+    if (f == "UPPER" || f == "LOWER" || f == "CLIP") {
+      if (!text(0)) return std::nullopt;
+      const char* fn = f == "UPPER" ? "upper(" : f == "LOWER" ? "lower(" : "rtrim(";
+      return TypedSql{SqlFragment(fn) + args[0].sql + ")", ExprType::Text};
+    }
+    if (f == "SUB") {
+      // Only the plain form: a positive start and length given as numbers.
+      const ExprNode& start = *n.args[1];
+      const ExprNode& length = *n.args[2];
+      if (!text(0) || start.kind != ExprNode::Kind::Literal || length.kind != ExprNode::Kind::Literal) return std::nullopt;
+      if (!start.literal.isNumber() || !length.literal.isNumber() || start.literal.asInteger() < 1 ||
+          length.literal.asInteger() < 0)
+        return std::nullopt;
+      return TypedSql{SqlFragment("rtrim(substr(") + args[0].sql + ", CAST(" + args[1].sql + " AS INTEGER), CAST(" +
+                          args[2].sql + " AS INTEGER)))",
+                      ExprType::Text};
+    }
+    if (f == "INSTRING") {
+      for (std::size_t i = 2; i < n.args.size(); ++i) {
+        const ExprNode& a = *n.args[i];
+        if (a.kind != ExprNode::Kind::Literal || !a.literal.isNumber() || a.literal.asInteger() != 1) return std::nullopt;
+      }
+      if (!text(0) || !text(1)) return std::nullopt;
+      // An empty needle is found nowhere in the 4GL; the backends say 1.
+      if (n.args[0]->kind != ExprNode::Kind::Literal || n.args[0]->literal.text.empty()) return std::nullopt;
+      std::string shape = dialect_.instring(std::string(1, '\x02'), std::string(1, '\x03'));
+      std::size_t p1 = shape.find('\x02'), p2 = shape.find('\x03');
+      if (p1 == std::string::npos || p2 == std::string::npos) return std::nullopt;
+      SqlFragment out;
+      if (p1 < p2) {
+        out += shape.substr(0, p1); out += args[0].sql; out += shape.substr(p1 + 1, p2 - p1 - 1); out += args[1].sql;
+        out += shape.substr(p2 + 1);
+      } else {
+        out += shape.substr(0, p2); out += args[1].sql; out += shape.substr(p2 + 1, p1 - p2 - 1); out += args[0].sql;
+        out += shape.substr(p1 + 1);
+      }
+      return TypedSql{out, ExprType::Number};
+    }
+    if (f == "ABS") {
+      if (text(0)) return std::nullopt;
+      return TypedSql{SqlFragment("abs(") + args[0].sql + ")", ExprType::Number};
+    }
+    return std::nullopt;  // LEN (the field's size matters) and FORMAT are evaluated in C++
+  }
+
+  const RecordDescription& fields_;
+  const SqlDialect& dialect_;
+};
+
+void conjuncts(const ExprNode& n, std::vector<const ExprNode*>& out) {
+  if (n.kind == ExprNode::Kind::Binary && n.op == "AND") {
+    conjuncts(*n.args[0], out);
+    conjuncts(*n.args[1], out);
+  } else {
+    out.push_back(&n);
+  }
+}
+
+}  // namespace
+
+std::optional<TypedSql> translateExpression(const ExprNode& node, const RecordDescription& fields,
+                                            const SqlDialect& dialect) {
+  Translator t(fields, dialect);
+  return t.value(node);
+}
+
+SplitFilter splitFilter(const ExprNode& root, const RecordDescription& fields, const SqlDialect& dialect) {
+  SplitFilter out;
+  std::vector<const ExprNode*> parts;
+  conjuncts(root, parts);
+  Translator t(fields, dialect);
+  for (const ExprNode* part : parts) {
+    auto c = t.condition(*part);
+    if (!c) {
+      out.residual.push_back(part);
+      continue;
+    }
+    if (!out.sql.empty()) out.sql += " AND ";
+    out.sql += *c;
+  }
+  return out;
+}
+
+}  // namespace rt

@@ -1,0 +1,682 @@
+#include "runtime/data/file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/file_thread_state.h"
+#include "runtime/data/transaction.h"
+
+namespace rt {
+
+
+namespace {
+
+std::string upperAscii(std::string s) {
+  for (char& c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) c = static_cast<char>(std::toupper(u));
+  }
+  return s;
+}
+
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ';')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool isIdentityQuery(std::string_view sql) {
+  std::string s = lowerAscii(trimmed(sql));
+  std::string compact;
+  for (char c : s)
+    if (!std::isspace(static_cast<unsigned char>(c))) compact.push_back(c);
+  return compact == "select@@identity";
+}
+
+}  // namespace
+
+File::File(TableDescription table, Record& record) : table_(std::move(table)), record_(record) {
+  const auto& fields = record_.description().fields;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (!fields[i].column.empty()) columns_.push_back(static_cast<int>(i));
+  int pk = table_.primaryKey();
+  if (pk >= 0) {
+    for (const auto& c : table_.keys[static_cast<std::size_t>(pk)].components) {
+      auto it = std::find(columns_.begin(), columns_.end(), c.field);
+      if (it != columns_.end()) primary_.push_back(static_cast<std::size_t>(it - columns_.begin()));
+    }
+  }
+}
+
+File::~File() = default;
+
+File::ThreadState* File::state() {
+  std::lock_guard lock(mutex_);
+  auto& s = states_[std::this_thread::get_id()];
+  if (!s) s = std::make_unique<ThreadState>();
+  return s.get();
+}
+
+const File::ThreadState* File::findState() const {
+  std::lock_guard lock(mutex_);
+  auto it = states_.find(std::this_thread::get_id());
+  return it == states_.end() ? nullptr : it->second.get();
+}
+
+File::ThreadState* File::openState() {
+  ThreadState* s = state();
+  if (!s->open) {
+    setError(FileNotOpen);
+    return nullptr;
+  }
+  return s;
+}
+
+bool File::isOpen() const {
+  const ThreadState* s = findState();
+  return s && s->open;
+}
+
+bool File::held() const {
+  const ThreadState* s = findState();
+  return s && s->held;
+}
+
+bool File::watched() const {
+  const ThreadState* s = findState();
+  return s && s->watched;
+}
+
+void File::open(int mode) {
+  ThreadState* s = state();
+  if (s->open) {
+    setError(FileAlreadyOpen);
+    return;
+  }
+  DatabaseTarget target = resolveDatabase(table_.owner);
+  std::shared_ptr<Connection> connection = threadConnection(target);
+  if (!connection) return;  // the backend set the error
+  std::vector<ColumnInfo> columns;
+  if (!connection->columns(table_.name, columns)) return;
+  if (columns.empty()) {
+    setError(FileNotFound, {}, "", "Table " + table_.name + " does not exist");
+    return;
+  }
+  std::vector<bool> identity;
+  for (int f : columns_) {
+    const std::string& name = record_.description().fields[static_cast<std::size_t>(f)].column;
+    auto it = std::find_if(columns.begin(), columns.end(),
+                           [&](const ColumnInfo& c) { return lowerAscii(c.name) == lowerAscii(name); });
+    if (it == columns.end()) {
+      setError(FileDriverError, {}, "column", "Table " + table_.name + " has no column " + name);
+      return;
+    }
+    identity.push_back(it->identity);
+  }
+  *s = ThreadState{};
+  s->open = true;
+  s->mode = mode;
+  s->connection = std::move(connection);
+  s->from = s->connection->dialect().tableName(table_.name);
+  s->identity = std::move(identity);
+  clearError();
+}
+
+void File::close() {
+  ThreadState* s = state();
+  if (s->open) releaseHold(*s);
+  *s = ThreadState{};
+  clearError();
+}
+
+void File::create() { setError(NotSupported, {}, "", "Tables are created by the database's set-up scripts"); }
+
+void File::build() {
+  ThreadState* s = openState();
+  if (!s) return;
+  if (s->connection->rebuildIndexes(table_.name)) clearError();
+}
+
+void File::send(std::string_view command) {
+  std::string c = lowerAscii(trimmed(command));
+  if (c.rfind("recover=", 0) == 0) {
+    clearError();
+    return;
+  }
+  if (c == "quickscan=on" || c == "quickscan=off") {
+    if (ThreadState* s = state()) s->quickScan = c == "quickscan=on";
+    clearError();
+    return;
+  }
+  setError(NotSupported, {}, "", "Unknown driver command: " + std::string(command));
+}
+
+int File::resolveKey(int key) const {
+  if (key < 0) return table_.primaryKey();
+  return key < static_cast<int>(table_.keys.size()) ? key : -2;
+}
+
+std::vector<File::KeyTerm> File::keyTerms(int key) const {
+  std::vector<KeyTerm> terms;
+  const auto& fields = record_.description().fields;
+  if (key >= 0) {
+    const KeyDescription& k = table_.keys[static_cast<std::size_t>(key)];
+    for (const auto& c : k.components) {
+      bool upper = k.noCase && isTextField(fields[static_cast<std::size_t>(c.field)].type);
+      terms.push_back({c.field, c.ascending, upper});
+    }
+  }
+  for (std::size_t p : primary_) {
+    int field = columns_[p];
+    bool present = std::any_of(terms.begin(), terms.end(), [&](const KeyTerm& t) { return t.field == field && !t.upper; });
+    if (!present) terms.push_back({field, true, false});
+  }
+  return terms;
+}
+
+SqlFragment File::termSql(const KeyTerm& term, const SqlDialect& dialect) const {
+  std::string column = dialect.quote(record_.description().fields[static_cast<std::size_t>(term.field)].column);
+  return SqlFragment(term.upper ? "upper(" + column + ")" : column);
+}
+
+SqlValue File::termValue(const KeyTerm& term, const SqlValue& v) const {
+  if (term.upper && v.isText()) return SqlValue::ofText(upperAscii(v.text));
+  return v;
+}
+
+SqlRow File::bufferRow() {
+  SqlRow row;
+  const std::byte* buffer = record_.data();
+  for (int f : columns_) row.push_back(readField(buffer, record_.description().fields[static_cast<std::size_t>(f)]));
+  return row;
+}
+
+void File::loadRow(const SqlRow& row) {
+  std::byte* buffer = record_.data();
+  for (std::size_t i = 0; i < columns_.size() && i < row.size(); ++i)
+    writeField(buffer, record_.description().fields[static_cast<std::size_t>(columns_[i])], row[i]);
+}
+
+std::vector<SqlValue> File::primaryValues(const SqlRow& row) const {
+  std::vector<SqlValue> out;
+  for (std::size_t p : primary_) out.push_back(row[p]);
+  return out;
+}
+
+SqlFragment File::selectColumns(const SqlDialect& dialect) const {
+  SqlFragment f;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (i) f += ", ";
+    f += dialect.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column);
+  }
+  return f;
+}
+
+SqlFragment File::wherePrimary(const std::vector<SqlValue>& values, const SqlDialect& dialect) const {
+  SqlFragment f;
+  for (std::size_t i = 0; i < primary_.size() && i < values.size(); ++i) {
+    if (i) f += " AND ";
+    f += dialect.quote(record_.description().fields[static_cast<std::size_t>(columns_[primary_[i]])].column);
+    f += " = ";
+    f += SqlFragment::parameter(values[i]);
+  }
+  return f;
+}
+
+bool File::fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row) {
+  if (primary_.empty() || primary.size() != primary_.size()) {
+    setError(RecordNotFound);
+    return false;
+  }
+  const SqlDialect& d = s.connection->dialect();
+  SqlFragment sql = SqlFragment("SELECT ") + selectColumns(d) + " FROM " + s.from + " WHERE " + wherePrimary(primary, d);
+  std::vector<SqlRow> rows;
+  if (!s.connection->run(sql, &rows)) return false;
+  if (rows.empty()) {
+    setError(RecordNotFound);
+    return false;
+  }
+  row = std::move(rows.front());
+  return true;
+}
+
+std::string File::holdKey(const std::vector<SqlValue>& primary) const { return encodeValues(primary); }
+
+void File::releaseHold(ThreadState& s) {
+  if (s.held && s.connection) s.connection->release(table_.name, s.heldKey);
+  s.held = false;
+  s.heldKey.clear();
+}
+
+int File::takeRow(ThreadState& s, const SqlRow& row) {
+  std::vector<SqlValue> primary = primaryValues(row);
+  s.currentPrimary = primary;
+  s.currentRow = row;
+  if (s.holdArmed) {
+    s.holdArmed = false;
+    std::string key = holdKey(primary);
+    if (!(s.held && s.heldKey == key)) {
+      releaseHold(s);
+      if (!s.connection->hold(table_.name, key)) return errorCode();
+      s.held = true;
+      s.heldKey = key;
+    }
+  }
+  if (s.watchArmed) {
+    s.watchArmed = false;
+    s.watched = true;
+    s.image = row;
+  } else {
+    s.watched = false;
+    s.image.clear();
+  }
+  loadRow(row);
+  clearError();
+  return 0;
+}
+
+void File::get(int key) {
+  ThreadState* s = openState();
+  if (!s) return;
+  int k = resolveKey(key);
+  if (k < 0) {
+    setError(NotSupported, {}, "", "No such key");
+    return;
+  }
+  s->passThroughActive = false;
+  const SqlDialect& d = s->connection->dialect();
+  const auto& fields = record_.description().fields;
+  SqlRow buffer = bufferRow();
+  SqlFragment where;
+  const KeyDescription& kd = table_.keys[static_cast<std::size_t>(k)];
+  for (std::size_t i = 0; i < kd.components.size(); ++i) {
+    const auto& c = kd.components[i];
+    KeyTerm term{c.field, c.ascending, kd.noCase && isTextField(fields[static_cast<std::size_t>(c.field)].type)};
+    SqlValue v = readField(record_.data(), fields[static_cast<std::size_t>(c.field)]);
+    if (i) where += " AND ";
+    where += termSql(term, d) + " = " + SqlFragment::parameter(termValue(term, v));
+  }
+  SqlFragment sql = SqlFragment("SELECT ") + selectColumns(d) + " FROM " + s->from;
+  if (!where.empty()) sql += SqlFragment(" WHERE ") + where;
+  sql += " LIMIT 1";
+  std::vector<SqlRow> rows;
+  if (!s->connection->run(sql, &rows)) return;
+  if (rows.empty()) {
+    setError(RecordNotFound);
+    return;
+  }
+  takeRow(*s, rows.front());
+}
+
+void File::getAt(std::string_view position) {
+  ThreadState* s = openState();
+  if (!s) return;
+  auto p = Position::decode(position);
+  if (!p) {
+    s->currentPrimary.reset();
+    s->currentRow.reset();
+    setError(RecordNotFound);
+    return;
+  }
+  reget(position);
+}
+
+void File::reget(std::string_view position) {
+  ThreadState* s = openState();
+  if (!s) return;
+  auto p = Position::decode(position);
+  if (!p) {
+    setError(RecordNotFound);
+    return;
+  }
+  s->passThroughActive = false;
+  SqlRow row;
+  if (!fetchByPrimary(*s, p->primary, row)) return;
+  takeRow(*s, row);
+}
+
+void File::configureCursor(ThreadState& s, int key) {
+  const SqlDialect& d = s.connection->dialect();
+  KeysetQuery q;
+  q.from = s.from;
+  for (int f : columns_) q.selectList.emplace_back(d.quote(record_.description().fields[static_cast<std::size_t>(f)].column));
+  for (const KeyTerm& t : keyTerms(key)) q.terms.push_back({termSql(t, d), t.ascending});
+  s.cursor.configure(std::move(q));
+  s.cursor.setPageSize(s.quickScan ? 100 : 20);
+  s.cursorReady = true;
+  s.passThroughActive = false;
+}
+
+void File::set(int key) {
+  ThreadState* s = openState();
+  if (!s) return;
+  int k = resolveKey(key);
+  if (k < 0 || primary_.empty()) {
+    setError(NotSupported, {}, "", "Reading in order needs a primary key");
+    return;
+  }
+  configureCursor(*s, k);
+  clearError();
+}
+
+void File::setFromBuffer(int key) {
+  ThreadState* s = openState();
+  if (!s) return;
+  int k = resolveKey(key);
+  if (k < 0 || primary_.empty()) {
+    setError(NotSupported, {}, "", "Reading in order needs a primary key");
+    return;
+  }
+  configureCursor(*s, k);
+  const auto& kd = table_.keys[static_cast<std::size_t>(k)];
+  std::vector<KeyTerm> terms = keyTerms(k);
+  std::vector<SqlValue> prefix;
+  for (std::size_t i = 0; i < kd.components.size(); ++i) {
+    const KeyTerm& t = terms[i];
+    prefix.push_back(termValue(t, readField(record_.data(), record_.description().fields[static_cast<std::size_t>(t.field)])));
+  }
+  s->cursor.startAt(std::move(prefix));
+  clearError();
+}
+
+void File::reset(int key, std::string_view position) {
+  ThreadState* s = openState();
+  if (!s) return;
+  int k = resolveKey(key);
+  if (k < 0 || primary_.empty()) {
+    setError(NotSupported, {}, "", "Reading in order needs a primary key");
+    return;
+  }
+  configureCursor(*s, k);
+  auto p = Position::decode(position);
+  if (!p) {
+    setError(RecordNotFound);
+    return;
+  }
+  std::vector<KeyTerm> terms = keyTerms(k);
+  const SqlDialect& d = s->connection->dialect();
+  SqlFragment orderSql;
+  for (const auto& t : terms) orderSql += termSql(t, d) + (t.ascending ? "," : "-,");
+  std::vector<SqlValue> values;
+  if (p->order && *p->order == orderSignature(orderSql.text) && p->orderValues.size() == terms.size()) {
+    values = p->orderValues;
+  } else {
+    SqlRow row;
+    if (!fetchByPrimary(*s, p->primary, row)) return;  // gone, and its order values are unknown
+    for (const auto& t : terms) {
+      auto it = std::find(columns_.begin(), columns_.end(), t.field);
+      values.push_back(termValue(t, row[static_cast<std::size_t>(it - columns_.begin())]));
+    }
+  }
+  s->cursor.resetTo(std::move(values));
+  clearError();
+}
+
+void File::next() {
+  ThreadState* s = openState();
+  if (!s) return;
+  if (s->passThroughActive) {
+    if (s->passThroughNext >= s->passThrough.size()) {
+      s->passThroughActive = false;
+      setError(RecordNotAvailable);
+      return;
+    }
+    const SqlRow& row = s->passThrough[s->passThroughNext++];
+    std::byte* buffer = record_.data();
+    const auto& fields = record_.description().fields;
+    for (std::size_t i = 0; i < row.size() && i < fields.size(); ++i) writeField(buffer, fields[i], row[i]);
+    clearError();
+    return;
+  }
+  if (!s->cursorReady) {
+    setError(RecordNotAvailable);
+    return;
+  }
+  const CursorRow* row = nullptr;
+  if (s->cursor.next(*s->connection, row) != 0) return;
+  takeRow(*s, row->values);
+}
+
+void File::previous() {
+  ThreadState* s = openState();
+  if (!s) return;
+  if (!s->cursorReady || s->passThroughActive) {
+    setError(RecordNotAvailable);
+    return;
+  }
+  const CursorRow* row = nullptr;
+  if (s->cursor.previous(*s->connection, row) != 0) return;
+  takeRow(*s, row->values);
+}
+
+std::string File::position(int key) {
+  ThreadState* s = openState();
+  if (!s) return {};
+  if (!s->currentPrimary) {
+    setError(RecordNotAvailable);
+    return {};
+  }
+  Position p;
+  p.primary = *s->currentPrimary;
+  if (key >= 0) {
+    int k = resolveKey(key);
+    if (k < 0) {
+      setError(NotSupported, {}, "", "No such key");
+      return {};
+    }
+    if (!s->currentRow) {
+      SqlRow row;
+      if (!fetchByPrimary(*s, p.primary, row)) return {};
+      s->currentRow = row;
+    }
+    const SqlDialect& d = s->connection->dialect();
+    SqlFragment orderSql;
+    for (const auto& t : keyTerms(k)) {
+      orderSql += termSql(t, d) + (t.ascending ? "," : "-,");
+      auto it = std::find(columns_.begin(), columns_.end(), t.field);
+      p.orderValues.push_back(termValue(t, (*s->currentRow)[static_cast<std::size_t>(it - columns_.begin())]));
+    }
+    p.order = orderSignature(orderSql.text);
+  }
+  clearError();
+  return p.encode();
+}
+
+void File::add() {
+  ThreadState* s = openState();
+  if (!s) return;
+  if (!s->writable()) {
+    setError(AccessDenied);
+    return;
+  }
+  const SqlDialect& d = s->connection->dialect();
+  SqlRow values = bufferRow();
+  SqlFragment names, params;
+  bool any = false;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    // A zero in an identity column asks the database for the number.
+    if (s->identity[i] && values[i].isNumber() && values[i].asInteger() == 0) continue;
+    if (any) { names += ", "; params += ", "; }
+    names += d.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column);
+    params += SqlFragment::parameter(values[i]);
+    any = true;
+  }
+  SqlFragment sql = SqlFragment("INSERT INTO ") + s->from;
+  if (any) sql += SqlFragment(" (") + names + ") VALUES (" + params + ")";
+  else sql += " DEFAULT VALUES";
+  sql += SqlFragment(" RETURNING ") + selectColumns(d);
+  std::vector<SqlRow> rows;
+  if (!s->connection->run(sql, &rows)) return;
+  s->cursor.flush();
+  s->watchArmed = false;
+  if (!rows.empty()) takeRow(*s, rows.front());
+  clearError();
+}
+
+void File::put() {
+  ThreadState* s = openState();
+  if (!s) return;
+  if (!s->writable()) {
+    setError(AccessDenied);
+    return;
+  }
+  if (!s->currentPrimary) {
+    setError(RecordNotAvailable);
+    return;
+  }
+  const SqlDialect& d = s->connection->dialect();
+  SqlRow values = bufferRow();
+  SqlFragment sets;
+  bool any = false;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (s->identity[i]) continue;  // the database's numbers are never rewritten
+    if (any) sets += ", ";
+    sets += SqlFragment(d.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column) + " = ") +
+            SqlFragment::parameter(values[i]);
+    any = true;
+  }
+  if (!any) {
+    clearError();
+    return;
+  }
+  SqlFragment sql = SqlFragment("UPDATE ") + s->from + " SET " + sets + " WHERE " + wherePrimary(*s->currentPrimary, d);
+  if (s->watched) {
+    // Only where the row is still as it was read: all columns compared.
+    for (std::size_t i = 0; i < columns_.size() && i < s->image.size(); ++i) {
+      std::string column = d.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column);
+      sql += " AND ";
+      SqlFragment same(d.sameValue(column, std::string(1, kParameterMarker)));
+      same.params.push_back(s->image[i]);
+      sql += same;
+    }
+  }
+  sql += SqlFragment(" RETURNING ") + selectColumns(d);
+  std::vector<SqlRow> rows;
+  if (!s->connection->run(sql, &rows)) return;
+  s->cursor.flush();
+  if (rows.empty()) {
+    setError(s->watched ? RecordChangedElsewhere : RecordNotFound);
+    return;
+  }
+  bool wasWatched = s->watched;
+  s->currentPrimary = primaryValues(rows.front());
+  s->currentRow = rows.front();
+  if (wasWatched) s->image = rows.front();  // still watched: against what this station stored
+  clearError();
+}
+
+void File::remove() {
+  ThreadState* s = openState();
+  if (!s) return;
+  if (!s->writable()) {
+    setError(AccessDenied);
+    return;
+  }
+  if (!s->currentPrimary) {
+    setError(RecordNotAvailable);
+    return;
+  }
+  const SqlDialect& d = s->connection->dialect();
+  std::int64_t changed = 0;
+  SqlFragment sql = SqlFragment("DELETE FROM ") + s->from + " WHERE " + wherePrimary(*s->currentPrimary, d);
+  if (!s->connection->run(sql, nullptr, &changed)) return;
+  s->cursor.flush();
+  if (changed == 0) {
+    setError(RecordNotFound);
+    return;
+  }
+  releaseHold(*s);
+  s->currentPrimary.reset();
+  s->currentRow.reset();
+  s->watched = false;
+  clearError();
+}
+
+void File::hold() {
+  ThreadState* s = openState();
+  if (!s) return;
+  s->holdArmed = true;
+  clearError();
+}
+
+void File::release() {
+  ThreadState* s = openState();
+  if (!s) return;
+  releaseHold(*s);
+  s->holdArmed = false;
+  clearError();
+}
+
+void File::watch() {
+  ThreadState* s = openState();
+  if (!s) return;
+  s->watchArmed = true;
+  clearError();
+}
+
+void File::flush() {
+  ThreadState* s = openState();
+  if (!s) return;
+  s->cursor.flush();
+  clearError();
+}
+
+bool File::duplicate(int key) {
+  ThreadState* s = openState();
+  if (!s) return false;
+  if (key < 0) {
+    for (std::size_t k = 0; k < table_.keys.size(); ++k)
+      if (duplicate(static_cast<int>(k))) return true;
+    return false;
+  }
+  if (key >= static_cast<int>(table_.keys.size())) {
+    setError(NotSupported, {}, "", "No such key");
+    return false;
+  }
+  const KeyDescription& kd = table_.keys[static_cast<std::size_t>(key)];
+  clearError();
+  if (kd.allowsDuplicates() || kd.components.empty()) return false;
+  const SqlDialect& d = s->connection->dialect();
+  const auto& fields = record_.description().fields;
+  SqlFragment where;
+  for (std::size_t i = 0; i < kd.components.size(); ++i) {
+    const auto& c = kd.components[i];
+    KeyTerm term{c.field, c.ascending, kd.noCase && isTextField(fields[static_cast<std::size_t>(c.field)].type)};
+    if (i) where += " AND ";
+    where += termSql(term, d) + " = " +
+             SqlFragment::parameter(termValue(term, readField(record_.data(), fields[static_cast<std::size_t>(c.field)])));
+  }
+  if (s->currentPrimary) where += SqlFragment(" AND NOT (") + wherePrimary(*s->currentPrimary, d) + ")";
+  std::vector<SqlRow> rows;
+  if (!s->connection->run(SqlFragment("SELECT 1 FROM ") + s->from + " WHERE " + where + " LIMIT 1", &rows)) return false;
+  return !rows.empty();
+}
+
+void File::sendSql(std::string_view statement) {
+  ThreadState* s = openState();
+  if (!s) return;
+  std::string sql = isIdentityQuery(statement) ? s->connection->dialect().lastIdentityQuery() : std::string(statement);
+  std::vector<SqlRow> rows;
+  s->passThroughActive = false;
+  if (!s->connection->runText(sql, &rows)) return;
+  s->passThrough = std::move(rows);
+  s->passThroughNext = 0;
+  s->passThroughActive = true;
+  clearError();
+}
+
+void File::enlist() {
+  ThreadState* s = openState();
+  if (!s) return;
+  enlistConnection(s->connection);
+  clearError();
+}
+
+}  // namespace rt

@@ -1,0 +1,140 @@
+#pragma once
+// A table as the 4GL sees it: a file bound to a record buffer, read and
+// written with the verbs OPEN, GET, SET, NEXT, PREVIOUS, ADD, PUT, DELETE,
+// HOLD, WATCH, POSITION, REGET, RESET, FLUSH, SEND ... Each verb leaves the
+// runtime error code (0 after success) and never throws. Everything about
+// reading is per thread (its own connection, cursor, current record, holds
+// and watches), so one File object serves every thread, as the record does.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/record.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/keyset_cursor.h"
+#include "runtime/data/position.h"
+#include "runtime/data/table_description.h"
+
+namespace rt {
+
+class View;
+
+// Open modes: the low two bits are the access (0 read only, 1 write only,
+// 2 read and write), the high nibble the sharing.
+inline constexpr int kOpenReadWriteDenyNone = 0x42;
+
+class File {
+ public:
+  File(TableDescription table, Record& record);
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  const TableDescription& table() const { return table_; }
+  const std::string& name() const { return table_.name; }
+  Record& record() { return record_; }
+  const RecordDescription& fields() const { return record_.description(); }
+
+  // OPEN: 0; 2 when the table does not exist; 52 when this thread has it
+  // open already; 90 when the database cannot be reached.
+  void open(int mode = kOpenReadWriteDenyNone);
+  void close();
+  bool isOpen() const;
+  // The program does not create tables: CREATE answers 80.
+  void create();
+  // BUILD: rebuilds the table's indexes.
+  void build();
+  // SEND of a driver command: "Recover=<n>" and "QUICKSCAN=on|off" are taken.
+  void send(std::string_view command);
+
+  // GET by key: the record whose key values equal the buffer's; 35 if none.
+  void get(int key);
+  // GET by position; an empty position forgets the current record (35).
+  void getAt(std::string_view position);
+  // REGET by the primary key from a position (of this file or of a view of it).
+  void reget(std::string_view position);
+  void clear() { record_.clear(); }
+
+  // SET: reading in the order of a key (-1: the primary key), from its
+  // start, or from the key values in the buffer.
+  void set(int key = -1);
+  void setFromBuffer(int key);
+  // RESET: NEXT or PREVIOUS reads the record at the position first, or the
+  // nearest one in its direction when that record is gone.
+  void reset(int key, std::string_view position);
+  void next();
+  void previous();
+
+  // POSITION of the current record: by the primary key (key -1) or by a key.
+  std::string position(int key = -1);
+
+  void add();
+  void put();
+  void remove();  // DELETE
+
+  void hold();     // the next record read is held (43 when another station holds it)
+  void release();
+  void watch();    // the next record read is watched: a later PUT gives 89 if it changed
+  bool held() const;
+  bool watched() const;
+  void flush();
+
+  // DUPLICATE: would the buffer duplicate a unique key (-1: any) of another record?
+  bool duplicate(int key = -1);
+
+  // The SQL pass-through: runs the statement; NEXT then reads its rows into
+  // the record buffer, column by column. "SELECT @@identity" reads the number
+  // this thread's connection was given by its last insert.
+  void sendSql(std::string_view statement);
+
+  // Enlists the file in this thread's next transaction (LOGOUT).
+  void enlist();
+
+ private:
+  friend class View;
+
+  struct ThreadState;
+  ThreadState* state();            // this thread's, created on first use
+  ThreadState* openState();        // this thread's if open, else sets 37 and null
+  const ThreadState* findState() const;
+
+  // Key terms (the key's components, then the primary key's components that
+  // the key lacks) as order terms, with their record fields.
+  struct KeyTerm {
+    int field;
+    bool ascending;
+    bool upper;
+  };
+  std::vector<KeyTerm> keyTerms(int key) const;
+  SqlFragment termSql(const KeyTerm& term, const SqlDialect& dialect) const;
+  SqlValue termValue(const KeyTerm& term, const SqlValue& fieldValue) const;
+  int resolveKey(int key) const;
+
+  SqlRow bufferRow();                       // the buffer's values of every table column
+  void loadRow(const SqlRow& row);          // a full row into the buffer
+  std::vector<SqlValue> primaryValues(const SqlRow& row) const;
+  SqlFragment selectColumns(const SqlDialect& dialect) const;
+  SqlFragment wherePrimary(const std::vector<SqlValue>& values, const SqlDialect& dialect) const;
+  bool fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row);
+  // Takes a row read as the current record: holds and watches as armed,
+  // and loads the buffer. 0, or 43 when another station holds it.
+  int takeRow(ThreadState& s, const SqlRow& row);
+  void releaseHold(ThreadState& s);
+  std::string holdKey(const std::vector<SqlValue>& primary) const;
+  void configureCursor(ThreadState& s, int key);
+
+  TableDescription table_;
+  Record& record_;
+  std::vector<int> columns_;   // record fields that are table columns, in record order
+  std::vector<std::size_t> primary_;  // indexes into columns_ of the primary key's components
+
+  mutable std::mutex mutex_;   // guards states_ (the states themselves are per thread)
+  std::map<std::thread::id, std::unique_ptr<ThreadState>> states_;
+};
+
+}  // namespace rt

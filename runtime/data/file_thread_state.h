@@ -1,0 +1,41 @@
+#pragma once
+// The per-thread state of a File: its connection, cursor, current record,
+// holds and watches. Shared by File and View, which reads through it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/data/file.h"
+
+namespace rt {
+
+struct File::ThreadState {
+  bool open = false;
+  int mode = kOpenReadWriteDenyNone;
+  std::shared_ptr<Connection> connection;
+  std::string from;             // the quoted table name
+  std::vector<bool> identity;   // per column: numbered by the database
+
+  KeysetCursor cursor;
+  bool cursorReady = false;
+
+  std::optional<std::vector<SqlValue>> currentPrimary;
+  std::optional<SqlRow> currentRow;  // the whole row, when it was read whole
+
+  bool watchArmed = false;
+  bool watched = false;
+  SqlRow image;
+  bool holdArmed = false;
+  bool held = false;
+  std::string heldKey;
+
+  bool passThroughActive = false;
+  std::vector<SqlRow> passThrough;
+  std::size_t passThroughNext = 0;
+  bool quickScan = false;
+
+  bool writable() const { return (mode & 3) != 0; }
+};
+
+}  // namespace rt

@@ -1,0 +1,59 @@
+#pragma once
+// The PostgreSQL backend: one connection to a server named by a libpq URL.
+// Texts travel as UTF-8; holds are the server's advisory locks, taken
+// without waiting, so another station's hold answers 43 at once.
+#include <memory>
+#include <string>
+
+#include "runtime/data/connection.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace rt {
+
+class PostgresDialect : public SqlDialect {
+ public:
+  std::string placeholder(int number) const override;
+  std::string tableName(std::string_view qualifiedName) const override;
+  std::string instring(const std::string& needle, const std::string& text) const override;
+  std::string realDivide(const std::string& a, const std::string& b) const override;
+  std::string sameValue(const std::string& a, const std::string& b) const override;
+  std::string lastIdentityQuery() const override;
+};
+
+class PostgresConnection : public Connection {
+ public:
+  // Null with code 90 and the server's text when it cannot be reached.
+  static std::shared_ptr<Connection> connect(const DatabaseTarget& target);
+
+  const SqlDialect& dialect() const override { return dialect_; }
+  bool run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) override;
+  bool runText(const std::string& sql, std::vector<SqlRow>* rows) override;
+  bool columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) override;
+  bool begin(int waitSeconds) override;
+  bool commit() override;
+  bool rollback() override;
+  bool inTransaction() const override;
+  bool hold(const std::string& table, const std::string& recordKey) override;
+  void release(const std::string& table, const std::string& recordKey) override;
+  bool rebuildIndexes(std::string_view qualifiedName) override;
+
+ private:
+  struct ConnectionCloser {
+    void operator()(pg_conn* c) const;
+  };
+  struct ResultClearer {
+    void operator()(pg_result* r) const;
+  };
+  using Result = std::unique_ptr<pg_result, ResultClearer>;
+
+  explicit PostgresConnection(pg_conn* connection);
+  bool take(Result result, std::vector<SqlRow>* rows, std::int64_t* changed);
+  bool connectionFailed();
+
+  PostgresDialect dialect_;
+  std::unique_ptr<pg_conn, ConnectionCloser> connection_;
+};
+
+}  // namespace rt

@@ -1,0 +1,286 @@
+#include "runtime/data/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/sqlite/sqlite_schema.h"
+
+namespace rt {
+namespace {
+
+constexpr int kDefaultBusyMilliseconds = 5000;
+
+// Holds taken by every connection of this program, by database and record:
+// SQLite itself has no row locks to offer.
+struct HoldTable {
+  std::mutex mutex;
+  std::map<std::string, const void*> owner;
+};
+
+HoldTable& holdTable() {
+  static HoldTable t;
+  return t;
+}
+
+int runtimeCode(int extended) {
+  switch (extended) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return DuplicateKey;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return AccessDenied;
+    default: break;
+  }
+  switch (extended & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return AccessDenied;
+    default: return FileDriverError;
+  }
+}
+
+}  // namespace
+
+std::string SqliteDialect::placeholder(int number) const { return "?" + std::to_string(number); }
+
+std::string SqliteDialect::tableName(std::string_view qualifiedName) const {
+  // SQLite has no owners: "dbo.Parent" is the table "Parent".
+  std::size_t dot = qualifiedName.rfind('.');
+  return quote(dot == std::string_view::npos ? qualifiedName : qualifiedName.substr(dot + 1));
+}
+
+std::string SqliteDialect::instring(const std::string& needle, const std::string& text) const {
+  return "instr(" + text + ", " + needle + ")";
+}
+
+std::string SqliteDialect::realDivide(const std::string& a, const std::string& b) const {
+  return "(CAST(" + a + " AS REAL) / " + b + ")";
+}
+
+std::string SqliteDialect::sameValue(const std::string& a, const std::string& b) const {
+  return "(" + a + " IS " + b + ")";
+}
+
+std::string SqliteDialect::lastIdentityQuery() const { return "SELECT last_insert_rowid()"; }
+
+void SqliteConnection::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteConnection::StatementFinalizer::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
+SqliteConnection::SqliteConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+SqliteConnection::~SqliteConnection() {
+  HoldTable& t = holdTable();
+  std::lock_guard lock(t.mutex);
+  for (const auto& key : holds_) {
+    auto it = t.owner.find(key);
+    if (it != t.owner.end() && it->second == this) t.owner.erase(it);
+  }
+}
+
+std::shared_ptr<Connection> SqliteConnection::connect(const DatabaseTarget& target) {
+  const std::string& path = target.location;
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (!exists) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  }
+  sqlite3* raw = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+  int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+  if (rc != SQLITE_OK) {
+    std::string text = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+    setError(FileDriverError, {}, std::to_string(rc), text + ": " + path);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), kDefaultBusyMilliseconds);
+  std::shared_ptr<SqliteConnection> c(new SqliteConnection(db.release(), path));
+  // A new file gets the program's tables (the only tables it ever creates).
+  if (!exists && !c->exec(sqliteSchema())) return nullptr;
+  if (!c->exec("PRAGMA journal_mode = WAL")) return nullptr;
+  clearError();
+  return c;
+}
+
+bool SqliteConnection::fail(int code) {
+  int extended = sqlite3_extended_errcode(db_.get());
+  if (extended == SQLITE_OK) extended = code;
+  setError(runtimeCode(extended), {}, std::to_string(extended), sqlite3_errmsg(db_.get()));
+  return false;
+}
+
+bool SqliteConnection::exec(const char* sql) {
+  int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK || fail(rc);
+}
+
+sqlite3_stmt* SqliteConnection::prepared(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) {
+    sqlite3_reset(it->second.get());
+    sqlite3_clear_bindings(it->second.get());
+    return it->second.get();
+  }
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                              nullptr);
+  if (rc != SQLITE_OK) {
+    fail(rc);
+    return nullptr;
+  }
+  if (!raw) {
+    setError(FileDriverError, {}, "empty", "Empty statement");
+    return nullptr;
+  }
+  // Keep only the statements this program builds over and over.
+  if (statements_.size() > 200) statements_.clear();
+  return statements_.emplace(sql, Statement(raw)).first->second.get();
+}
+
+bool SqliteConnection::step(sqlite3_stmt* s, std::vector<SqlRow>* rows) {
+  while (true) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      fail(rc);
+      sqlite3_reset(s);
+      return false;
+    }
+    if (!rows) continue;
+    const int n = sqlite3_column_count(s);
+    SqlRow row;
+    row.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(s, i)) {
+        case SQLITE_INTEGER: row.push_back(SqlValue::ofInteger(sqlite3_column_int64(s, i))); break;
+        case SQLITE_FLOAT: row.push_back(SqlValue::ofReal(sqlite3_column_double(s, i))); break;
+        case SQLITE_NULL: row.push_back(SqlValue::null()); break;
+        case SQLITE_TEXT: {
+          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+          row.push_back(SqlValue::ofText(utf8ToLatin1(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i))))));
+          break;
+        }
+        default: {
+          const char* blob = static_cast<const char*>(sqlite3_column_blob(s, i));
+          row.push_back(SqlValue::ofText(std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)))));
+        }
+      }
+    }
+    rows->push_back(std::move(row));
+  }
+  sqlite3_reset(s);
+  return true;
+}
+
+bool SqliteConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {
+  sqlite3_stmt* s = prepared(finishStatement(statement, dialect_));
+  if (!s) return false;
+  for (std::size_t i = 0; i < statement.params.size(); ++i) {
+    const SqlValue& v = statement.params[i];
+    const int n = static_cast<int>(i + 1);
+    switch (v.kind) {
+      case SqlValue::Kind::Null: sqlite3_bind_null(s, n); break;
+      case SqlValue::Kind::Integer: sqlite3_bind_int64(s, n, v.integer); break;
+      case SqlValue::Kind::Real: sqlite3_bind_double(s, n, v.real); break;
+      case SqlValue::Kind::Text: {
+        std::string utf8 = latin1ToUtf8(v.text);
+        sqlite3_bind_text(s, n, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+  }
+  if (!step(s, rows)) return false;
+  if (changed) *changed = sqlite3_changes64(db_.get());
+  return true;
+}
+
+bool SqliteConnection::runText(const std::string& sql, std::vector<SqlRow>* rows) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+  Statement s(raw);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (!s) return true;
+  return step(s.get(), rows);
+}
+
+bool SqliteConnection::columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) {
+  out.clear();
+  std::vector<SqlRow> rows;
+  if (!runText("PRAGMA table_info(" + dialect_.tableName(qualifiedName) + ")", &rows)) return false;
+  int keyColumns = 0;
+  for (const auto& r : rows)
+    if (r.size() > 5 && r[5].asInteger() > 0) ++keyColumns;
+  for (const auto& r : rows) {
+    if (r.size() < 6) continue;
+    ColumnInfo c;
+    c.name = r[1].asText();
+    std::string type = r[2].asText();
+    for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    // The one INTEGER PRIMARY KEY column is the rowid: the database numbers it.
+    c.identity = keyColumns == 1 && r[5].asInteger() > 0 && type == "INTEGER";
+    out.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool SqliteConnection::begin(int waitSeconds) {
+  sqlite3_busy_timeout(db_.get(), waitSeconds > 0 ? waitSeconds * 1000 : kDefaultBusyMilliseconds);
+  // IMMEDIATE takes the write lock now, so two transactions never deadlock
+  // trying to turn their read locks into write locks.
+  bool ok = exec("BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(db_.get(), kDefaultBusyMilliseconds);
+  return ok;
+}
+
+bool SqliteConnection::commit() { return exec("COMMIT"); }
+
+bool SqliteConnection::rollback() {
+  if (sqlite3_get_autocommit(db_.get())) return true;
+  return exec("ROLLBACK");
+}
+
+bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
+
+bool SqliteConnection::hold(const std::string& table, const std::string& recordKey) {
+  const std::string key = path_ + '\n' + table + '\n' + recordKey;
+  HoldTable& t = holdTable();
+  std::lock_guard lock(t.mutex);
+  auto [it, inserted] = t.owner.try_emplace(key, this);
+  if (!inserted && it->second != this) {
+    setError(RecordHeld);
+    return false;
+  }
+  holds_.insert(key);
+  return true;
+}
+
+void SqliteConnection::release(const std::string& table, const std::string& recordKey) {
+  const std::string key = path_ + '\n' + table + '\n' + recordKey;
+  HoldTable& t = holdTable();
+  std::lock_guard lock(t.mutex);
+  auto it = t.owner.find(key);
+  if (it != t.owner.end() && it->second == this) t.owner.erase(it);
+  holds_.erase(key);
+}
+
+bool SqliteConnection::rebuildIndexes(std::string_view qualifiedName) {
+  return exec(("REINDEX " + dialect_.tableName(qualifiedName)).c_str());
+}
+
+}  // namespace rt
+
+// Registers the backend before main; the build names this symbol so that
+// the linker keeps it.
+extern "C" {
+int tarsk_sqlite_backend = [] {
+  rt::registerBackend("sqlite", &rt::SqliteConnection::connect);
+  return 1;
+}();
+}

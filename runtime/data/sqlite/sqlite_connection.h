@@ -1,0 +1,67 @@
+#pragma once
+// The SQLite backend: one connection to one database file, in WAL mode with
+// a busy time-out so that the connections of several threads and programs
+// work side by side. A missing file is created with the program's schema.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "runtime/data/connection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rt {
+
+class SqliteDialect : public SqlDialect {
+ public:
+  std::string placeholder(int number) const override;
+  std::string tableName(std::string_view qualifiedName) const override;
+  std::string instring(const std::string& needle, const std::string& text) const override;
+  std::string realDivide(const std::string& a, const std::string& b) const override;
+  std::string sameValue(const std::string& a, const std::string& b) const override;
+  std::string lastIdentityQuery() const override;
+};
+
+class SqliteConnection : public Connection {
+ public:
+  // Null with code 90 and SQLite's text when the file cannot be opened.
+  static std::shared_ptr<Connection> connect(const DatabaseTarget& target);
+  ~SqliteConnection() override;
+
+  const SqlDialect& dialect() const override { return dialect_; }
+  bool run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) override;
+  bool runText(const std::string& sql, std::vector<SqlRow>* rows) override;
+  bool columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) override;
+  bool begin(int waitSeconds) override;
+  bool commit() override;
+  bool rollback() override;
+  bool inTransaction() const override;
+  bool hold(const std::string& table, const std::string& recordKey) override;
+  void release(const std::string& table, const std::string& recordKey) override;
+  bool rebuildIndexes(std::string_view qualifiedName) override;
+
+ private:
+  struct DatabaseCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+  SqliteConnection(sqlite3* db, std::string path);
+  bool fail(int code);  // sets the runtime error from the connection's state
+  sqlite3_stmt* prepared(const std::string& sql);
+  bool step(sqlite3_stmt* statement, std::vector<SqlRow>* rows);
+  bool exec(const char* sql);
+
+  SqliteDialect dialect_;
+  std::unique_ptr<sqlite3, DatabaseCloser> db_;  // declared before the statements: closed after them
+  std::map<std::string, Statement> statements_;
+  std::string path_;
+  std::set<std::string> holds_;
+};
+
+}  // namespace rt

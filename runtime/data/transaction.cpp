@@ -1,0 +1,60 @@
+#include "runtime/data/transaction.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/core/runtime_error.h"
+
+namespace rt {
+namespace {
+
+thread_local std::vector<std::shared_ptr<Connection>> enlisted;
+thread_local std::vector<std::shared_ptr<Connection>> active;
+
+void add(std::vector<std::shared_ptr<Connection>>& list, std::shared_ptr<Connection> c) {
+  if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(std::move(c));
+}
+
+}  // namespace
+
+void enlistConnection(std::shared_ptr<Connection> connection) { add(enlisted, std::move(connection)); }
+
+void logout(int waitSeconds) {
+  if (!active.empty()) {
+    setError(NotSupported, {}, "", "A transaction is already running on this thread");
+    return;
+  }
+  std::vector<std::shared_ptr<Connection>> started;
+  for (auto& c : enlisted) {
+    if (!c->begin(waitSeconds)) {
+      RuntimeError failure = lastError();
+      for (auto& s : started) s->rollback();
+      enlisted.clear();
+      setError(failure.code, failure.text, failure.fileCode, failure.fileText);
+      return;
+    }
+    started.push_back(c);
+  }
+  enlisted.clear();
+  active = std::move(started);
+  clearError();
+}
+
+void commit() {
+  RuntimeError failure;
+  for (auto& c : active)
+    if (!c->commit() && failure.code == 0) failure = lastError();
+  active.clear();
+  if (failure.code) setError(failure.code, failure.text, failure.fileCode, failure.fileText);
+  else clearError();
+}
+
+void rollback() {
+  for (auto& c : active) c->rollback();
+  active.clear();
+  clearError();
+}
+
+bool inTransaction() { return !active.empty(); }
+
+}  // namespace rt

@@ -1,0 +1,240 @@
+#include "runtime/data/view.h"
+
+#include <algorithm>
+
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/expression_eval.h"
+#include "runtime/data/expression_sql.h"
+#include "runtime/data/file_thread_state.h"
+
+namespace rt {
+
+View::View(File& primary) : file_(primary) {}
+View::~View() = default;
+
+void View::setOrder(std::string_view text) {
+  std::vector<OrderItem> items;
+  std::string error;
+  if (!parseOrder(text, file_.fields(), items, error)) {
+    setError(NotSupported, {}, "order", error);
+    return;
+  }
+  order_ = std::move(items);
+  orderText_ = std::string(text);
+  dirty_ = true;
+  clearError();
+}
+
+void View::setFilter(std::string_view text) {
+  std::string error;
+  ExprPtr parsed;
+  bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+  if (!blank) {
+    parsed = parseFilter(text, file_.fields(), error);
+    if (!parsed) {
+      setError(NotSupported, {}, "filter", error);
+      return;
+    }
+  }
+  filter_ = std::move(parsed);
+  filterText_ = std::string(text);
+  dirty_ = true;
+  clearError();
+}
+
+void View::setBuffer(int pageSize, int, int, int timeoutSeconds) {
+  pageSize_ = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 20;
+  timeoutSeconds_ = std::max(0, timeoutSeconds);
+  cursor_.setPageSize(pageSize_);
+  cursor_.setTimeout(std::chrono::seconds(timeoutSeconds_));
+}
+
+void View::open(int) {
+  if (!file_.isOpen()) {
+    setError(FileNotOpen);
+    return;
+  }
+  open_ = true;
+  dirty_ = true;
+  clearError();
+}
+
+void View::close() {
+  open_ = false;
+  cursor_.startAtBeginning();
+  clearError();
+}
+
+bool View::prepare() {
+  if (!open_) {
+    setError(FileNotOpen);
+    return false;
+  }
+  File::ThreadState* s = file_.openState();
+  if (!s) return false;
+  if (!dirty_) return true;
+  if (file_.primary_.empty()) {
+    setError(NotSupported, {}, "", "A view needs a primary key on its file");
+    return false;
+  }
+  const SqlDialect& d = s->connection->dialect();
+  const RecordDescription& fields = file_.fields();
+  KeysetQuery q;
+  q.from = s->from;
+  for (int f : file_.columns_) q.selectList.emplace_back(d.quote(fields.fields[static_cast<std::size_t>(f)].column));
+
+  std::vector<int> orderedFields;
+  for (const auto& item : order_) {
+    auto sql = translateExpression(*item.expr, fields, d);
+    if (!sql || sql->type == ExprType::Boolean) {
+      setError(NotSupported, {}, "order", "This order cannot be read in the database: " + orderText_);
+      return false;
+    }
+    q.terms.push_back({sql->sql, item.ascending});
+    if (item.expr->kind == ExprNode::Kind::Field) orderedFields.push_back(item.expr->field);
+  }
+  userTerms_ = order_.size();
+  tieBreak_.clear();
+  for (std::size_t p : file_.primary_) {
+    int field = file_.columns_[p];
+    if (std::find(orderedFields.begin(), orderedFields.end(), field) != orderedFields.end()) continue;
+    auto node = std::make_unique<ExprNode>();
+    node->kind = ExprNode::Kind::Field;
+    node->field = field;
+    q.terms.push_back({SqlFragment(d.quote(fields.fields[static_cast<std::size_t>(field)].column)), true});
+    tieBreak_.push_back(std::move(node));
+  }
+  SqlFragment signatureText;
+  for (const auto& t : q.terms) signatureText += t.sql + (t.ascending ? "," : "-,");
+  signature_ = orderSignature(signatureText.text);
+
+  residual_.clear();
+  if (filter_) {
+    SplitFilter split = splitFilter(*filter_, fields, d);
+    q.filter = split.sql;
+    residual_ = split.residual;
+  }
+  if (!residual_.empty()) {
+    std::vector<int> columns = file_.columns_;
+    q.accept = [this, columns, &fields](const SqlRow& row) {
+      FieldValues values = [&](int field) {
+        auto it = std::find(columns.begin(), columns.end(), field);
+        return it == columns.end() ? SqlValue::ofInteger(0) : row[static_cast<std::size_t>(it - columns.begin())];
+      };
+      for (const ExprNode* part : residual_)
+        if (!isTrue(evaluate(*part, fields, values))) return false;
+      return true;
+    };
+  }
+  cursor_.configure(std::move(q));
+  cursor_.setPageSize(pageSize_);
+  cursor_.setTimeout(std::chrono::seconds(timeoutSeconds_));
+  dirty_ = false;
+  return true;
+}
+
+std::vector<SqlValue> View::termValues(const SqlRow& row, std::size_t count) const {
+  const RecordDescription& fields = file_.fields();
+  const std::vector<int>& columns = file_.columns_;
+  FieldValues values = [&](int field) {
+    auto it = std::find(columns.begin(), columns.end(), field);
+    return it == columns.end() ? SqlValue::ofInteger(0) : row[static_cast<std::size_t>(it - columns.begin())];
+  };
+  std::vector<SqlValue> out;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ExprNode& e = i < order_.size() ? *order_[i].expr : *tieBreak_[i - order_.size()];
+    out.push_back(evaluate(e, fields, values));
+  }
+  return out;
+}
+
+void View::set(int components) {
+  if (!prepare()) return;
+  if (components <= 0) {
+    cursor_.startAtBeginning();
+  } else {
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(components), userTerms_ + tieBreak_.size());
+    cursor_.startAt(termValues(file_.bufferRow(), n));
+  }
+  clearError();
+}
+
+void View::read(bool forward) {
+  if (!prepare()) return;
+  File::ThreadState* s = file_.openState();
+  const CursorRow* row = nullptr;
+  int code = forward ? cursor_.next(*s->connection, row) : cursor_.previous(*s->connection, row);
+  if (code != 0) return;
+  file_.takeRow(*s, row->values);
+}
+
+void View::next() { read(true); }
+void View::previous() { read(false); }
+
+void View::reset(std::string_view position) {
+  if (!prepare()) return;
+  auto p = Position::decode(position);
+  if (!p) {
+    cursor_.startAtBeginning();
+    setError(RecordNotFound);
+    return;
+  }
+  const std::size_t terms = userTerms_ + tieBreak_.size();
+  if (p->order && *p->order == signature_ && p->orderValues.size() == terms) {
+    cursor_.resetTo(p->orderValues);
+    clearError();
+    return;
+  }
+  // A position of the file, or of another order: find the record itself.
+  File::ThreadState* s = file_.openState();
+  SqlRow row;
+  if (!file_.fetchByPrimary(*s, p->primary, row)) {
+    cursor_.startAtBeginning();
+    return;
+  }
+  cursor_.resetTo(termValues(row, terms));
+  clearError();
+}
+
+void View::resetToRecord() {
+  if (!prepare()) return;
+  cursor_.resetTo(termValues(file_.bufferRow(), userTerms_ + tieBreak_.size()));
+  clearError();
+}
+
+std::string View::position() {
+  if (!prepare()) return {};
+  const CursorRow* row = cursor_.current();
+  if (!row) {
+    setError(RecordNotAvailable);
+    return {};
+  }
+  Position p;
+  p.primary = file_.primaryValues(row->values);
+  p.order = signature_;
+  p.orderValues = row->key;
+  clearError();
+  return p.encode();
+}
+
+void View::reget(std::string_view position) {
+  if (!prepare()) return;
+  auto p = Position::decode(position);
+  if (!p) {
+    setError(RecordNotFound);
+    return;
+  }
+  File::ThreadState* s = file_.openState();
+  SqlRow row;
+  if (!file_.fetchByPrimary(*s, p->primary, row)) return;
+  file_.takeRow(*s, row);
+}
+
+void View::watch() { file_.watch(); }
+
+void View::flush() {
+  cursor_.flush();
+  clearError();
+}
+
+}  // namespace rt

@@ -1,0 +1,261 @@
+#include "backend_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/core/runtime_error.h"
+#include "runtime/core/thread_number.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/database_location.h"
+#include "runtime/data/sql_value.h"
+#include "runtime/data/transaction.h"
+
+namespace rt::test {
+namespace {
+
+FieldDescription field(std::string label, std::string column, FieldType type, std::size_t offset, std::size_t size) {
+  FieldDescription f;
+  f.label = std::move(label);
+  f.column = std::move(column);
+  f.type = type;
+  f.offset = offset;
+  f.size = size;
+  return f;
+}
+
+KeyDescription key(std::string label, std::string name, std::vector<int> fields, bool primary, bool unique) {
+  KeyDescription k;
+  k.label = std::move(label);
+  k.name = std::move(name);
+  for (int f : fields) k.components.push_back({f, true});
+  k.primary = primary;
+  k.unique = unique;
+  return k;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The URL with another database name in it.
+std::string withDatabase(const std::string& url, const std::string& database) {
+  std::size_t scheme = url.find("://");
+  std::size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  if (slash == std::string::npos) return url + "/" + database;
+  std::size_t end = url.find('?', slash);
+  return url.substr(0, slash + 1) + database + (end == std::string::npos ? "" : url.substr(end));
+}
+
+// One database per test program on the shared server, so that programs
+// running side by side never meet; dropped when the program ends.
+class PostgresDatabase : public ::testing::Environment {
+ public:
+  static PostgresDatabase* instance;
+  std::string url;
+
+  bool ensure(const std::string& serverUrl) {
+    if (!url.empty()) return true;
+    auto admin = threadConnection({"postgresql", serverUrl});
+    if (!admin) return false;
+    name_ = "tarsk_test_" + std::to_string(::getpid());
+    admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr);
+    if (!admin->runText("CREATE DATABASE " + name_, nullptr)) return false;
+    serverUrl_ = serverUrl;
+    url = withDatabase(serverUrl, name_);
+    return true;
+  }
+
+  void TearDown() override {
+    if (url.empty()) return;
+    closeThreadConnections();
+    if (auto admin = threadConnection({"postgresql", serverUrl_}))
+      admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr);
+    closeThreadConnections();
+  }
+
+ private:
+  std::string name_, serverUrl_;
+};
+
+PostgresDatabase* PostgresDatabase::instance =
+    static_cast<PostgresDatabase*>(::testing::AddGlobalTestEnvironment(new PostgresDatabase));
+
+std::atomic<int> fileCounter{0};
+
+}  // namespace
+
+RecordDescription parentRecord() {
+  RecordDescription r;
+  r.name = "FILE_Parent";
+  r.size = 15;
+  r.fields = {field("FIL:PARNAME", "ParName", FieldType::CString, 0, 11),
+              field("FIL:SYSID", "SysId", FieldType::Long, 11, 4)};
+  return r;
+}
+
+RecordDescription childRecord() {
+  RecordDescription r;
+  r.name = "child";
+  r.size = 18;
+  r.fields = {field("CHI:CHINAME", "ChiName", FieldType::String, 0, 10),
+              field("CHI:PARSYSID", "ParSysid", FieldType::Long, 10, 4),
+              field("CHI:SYSID", "Sysid", FieldType::Long, 14, 4)};
+  return r;
+}
+
+RecordDescription dummyRecord() {
+  RecordDescription r;
+  r.name = "dummy";
+  r.size = 4;
+  r.fields = {field("INCFLD", "dummy_col", FieldType::Long, 0, 4)};
+  return r;
+}
+
+TableDescription parentTable() {
+  TableDescription t;
+  t.name = "dbo.Parent";
+  t.owner = "(LOCAL),SQL7Test,sa,";
+  t.keys = {key("FIL:PK_PARENT", "PK_Parent", {1}, true, true)};
+  return t;
+}
+
+TableDescription childTable() {
+  TableDescription t;
+  t.name = "dbo.child";
+  t.owner = "(LOCAL),SQL7Test,sa,";
+  t.keys = {key("CHI:PK_CHILD", "PK_child", {2}, true, true),
+            key("CHI:K_CHILD", "K_child", {1, 0, 2}, false, true),
+            key("CHI:FK_CHILD_PARENT", "FK_child_Parent", {1}, false, false)};
+  return t;
+}
+
+TableDescription dummyTable() {
+  TableDescription t;
+  t.name = "dummy";
+  return t;
+}
+
+std::string text(Record& r, int f) {
+  return readField(r.data(), r.description().fields[static_cast<std::size_t>(f)]).asText();
+}
+
+std::int32_t number(Record& r, int f) {
+  return static_cast<std::int32_t>(readField(r.data(), r.description().fields[static_cast<std::size_t>(f)]).asInteger());
+}
+
+void setText(Record& r, int f, const std::string& value) {
+  writeField(r.data(), r.description().fields[static_cast<std::size_t>(f)], SqlValue::ofText(value));
+}
+
+void setNumber(Record& r, int f, std::int32_t value) {
+  writeField(r.data(), r.description().fields[static_cast<std::size_t>(f)], SqlValue::ofInteger(value));
+}
+
+Station::Station(int threadNumber)
+    : thread_([this, threadNumber] {
+        detail::setCurrentThreadNumber(threadNumber);
+        std::unique_lock lock(mutex_);
+        while (true) {
+          cv_.wait(lock, [this] { return busy_ || stop_; });
+          if (stop_) break;
+          lock.unlock();
+          work_();
+          lock.lock();
+          busy_ = false;
+          cv_.notify_all();
+        }
+        closeThreadConnections();
+      }) {}
+
+Station::~Station() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+void Station::run(const std::function<void()>& work) {
+  std::unique_lock lock(mutex_);
+  work_ = work;
+  busy_ = true;
+  cv_.notify_all();
+  cv_.wait(lock, [this] { return !busy_; });
+}
+
+void BackendTest::SetUp() {
+  if (postgres()) {
+    const char* url = std::getenv("TARSK_TEST_POSTGRES_URL");
+    if (!url || !*url) {
+      const char* ci = std::getenv("CI");
+      if (ci && std::strcmp(ci, "true") == 0) GTEST_FAIL() << "TARSK_TEST_POSTGRES_URL is not set: the PostgreSQL runs cannot be skipped in CI";
+      GTEST_SKIP() << "TARSK_TEST_POSTGRES_URL is not set; PostgreSQL runs skipped (scripts/run-tests.sh starts a server)";
+    }
+    ASSERT_TRUE(PostgresDatabase::instance->ensure(url)) << fileErrorText();
+    DatabaseTarget target{"postgresql", PostgresDatabase::instance->url};
+    auto c = threadConnection(target);
+    ASSERT_TRUE(c) << fileErrorText();
+    ASSERT_TRUE(c->runText("DROP SCHEMA IF EXISTS dbo CASCADE", nullptr)) << fileErrorText();
+    std::string schema = readFile(std::string(TARSK_SOURCE_DIR) + "/schema/postgresql.sql");
+    ASSERT_FALSE(schema.empty());
+    ASSERT_TRUE(c->runText(schema, nullptr)) << fileErrorText();
+    overrideDatabase(target);
+  } else {
+    sqliteFile_ = ::testing::TempDir() + "tarsk-data-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(fileCounter++) + ".sqlite";
+    std::filesystem::remove(sqliteFile_);
+    DatabaseTarget target{"sqlite", sqliteFile_};
+    // The driver makes a missing file from schema/sqlite.sql, as on a first run.
+    ASSERT_TRUE(threadConnection(target)) << fileErrorText();
+    overrideDatabase(target);
+  }
+  clearError();
+}
+
+void BackendTest::TearDown() {
+  rollback();
+  parents.close();
+  children.close();
+  identity.close();
+  closeThreadConnections();
+  overrideDatabase(std::nullopt);
+  if (!sqliteFile_.empty()) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(sqliteFile_ + suffix);
+  }
+}
+
+void BackendTest::openFile(File& f) {
+  f.open();
+  ASSERT_EQ(errorCode(), 0) << f.name() << ": " << errorText() << " " << fileErrorText();
+}
+
+std::int32_t BackendTest::addParent(const std::string& name) {
+  parent.clear();
+  setText(parent, 0, name);
+  parents.add();
+  EXPECT_EQ(errorCode(), 0) << fileErrorText();
+  return number(parent, 1);
+}
+
+std::int32_t BackendTest::addChild(std::int32_t parentId, const std::string& name) {
+  child.clear();
+  setText(child, 0, name);
+  setNumber(child, 1, parentId);
+  children.add();
+  EXPECT_EQ(errorCode(), 0) << fileErrorText();
+  return number(child, 2);
+}
+
+std::string backendName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+}  // namespace rt::test

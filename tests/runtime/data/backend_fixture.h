@@ -1,0 +1,76 @@
+#pragma once
+// The conformance fixture: each test runs once on SQLite and once on
+// PostgreSQL, on fresh tables made from schema/. PostgreSQL comes from
+// TARSK_TEST_POSTGRES_URL; without it the PostgreSQL runs fail in CI and are
+// skipped elsewhere. Also the two tables and "dummy" as the program lays
+// them out, and a Station: a thread of its own (its own connection) that
+// stands for another workstation.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "runtime/core/record.h"
+#include "runtime/data/file.h"
+
+namespace rt::test {
+
+RecordDescription parentRecord();
+RecordDescription childRecord();
+RecordDescription dummyRecord();
+TableDescription parentTable();
+TableDescription childTable();
+TableDescription dummyTable();
+
+// Field access on the calling thread's buffer.
+std::string text(Record& r, int field);
+std::int32_t number(Record& r, int field);
+void setText(Record& r, int field, const std::string& value);
+void setNumber(Record& r, int field, std::int32_t value);
+
+class Station {
+ public:
+  explicit Station(int threadNumber);
+  ~Station();
+  // Runs the work on the station's thread and waits for it.
+  void run(const std::function<void()>& work);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::function<void()> work_;
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+class BackendTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  bool postgres() const { return GetParam() == "postgresql"; }
+  // Opens a file on the calling thread and checks that it opened.
+  void openFile(File& f);
+
+  Record parent{parentRecord()};
+  Record child{childRecord()};
+  Record dummy{dummyRecord()};
+  File parents{parentTable(), parent};
+  File children{childTable(), child};
+  File identity{dummyTable(), dummy};
+
+  // Adds a parent with this name; its number.
+  std::int32_t addParent(const std::string& name);
+  std::int32_t addChild(std::int32_t parentId, const std::string& name);
+
+ private:
+  std::string sqliteFile_;
+};
+
+std::string backendName(const ::testing::TestParamInfo<std::string>& info);
+
+}  // namespace rt::test

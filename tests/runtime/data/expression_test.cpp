@@ -1,0 +1,120 @@
+// The filter and order language: what parses, what it means when evaluated
+// in C++, and that values only ever reach SQL as bound parameters.
+#include <gtest/gtest.h>
+
+#include "runtime/data/expression.h"
+#include "runtime/data/expression_eval.h"
+#include "runtime/data/expression_sql.h"
+
+namespace rt {
+namespace {
+
+RecordDescription fields() {
+  RecordDescription r;
+  FieldDescription name;
+  name.label = "FIL:PARNAME";
+  name.column = "ParName";
+  name.type = FieldType::CString;
+  name.size = 11;
+  FieldDescription id;
+  id.label = "FIL:SYSID";
+  id.column = "SysId";
+  id.type = FieldType::Long;
+  id.offset = 11;
+  id.size = 4;
+  r.fields = {name, id};
+  r.size = 15;
+  return r;
+}
+
+class TestDialect : public SqlDialect {
+ public:
+  std::string placeholder(int n) const override { return "?" + std::to_string(n); }
+  std::string tableName(std::string_view q) const override { return quote(q); }
+  std::string instring(const std::string& needle, const std::string& text) const override {
+    return "instr(" + text + ", " + needle + ")";
+  }
+  std::string realDivide(const std::string& a, const std::string& b) const override { return a + " / " + b; }
+  std::string sameValue(const std::string& a, const std::string& b) const override { return a + " IS " + b; }
+  std::string lastIdentityQuery() const override { return "x"; }
+};
+
+SqlValue eval(const std::string& text, const std::string& name, std::int64_t id) {
+  std::string error;
+  RecordDescription f = fields();
+  ExprPtr e = parseFilter(text, f, error);
+  EXPECT_TRUE(e) << text << ": " << error;
+  if (!e) return {};
+  return evaluate(*e, f, [&](int field) { return field == 0 ? SqlValue::ofText(name) : SqlValue::ofInteger(id); });
+}
+
+TEST(Expression, EvaluatesWithTheFourGLsRules) {
+  struct Case {
+    const char* text;
+    const char* name;
+    std::int64_t id;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"FIL:PARNAME = 'abc   '", "abc", 1, true},   // trailing blanks do not count
+      {"fil:parname = 'ABC'", "abc", 1, false},      // labels in any case, texts exactly
+      {"UPPER(FIL:PARNAME) = 'ABC'", "abc", 1, true},
+      {"FIL:PARNAME = 7", "007", 1, true},           // a text that spells a number
+      {"FIL:PARNAME = 7", "x7", 1, false},
+      {"FIL:SYSID = '12'", "", 12, true},
+      {"FIL:SYSID ~= 3 AND NOT FIL:SYSID = 4", "", 5, true},
+      {"FIL:SYSID NOT = 5", "", 5, false},
+      {"FIL:SYSID ~< 5 AND FIL:SYSID =< 5 AND FIL:SYSID => 5", "", 5, true},
+      {"~(FIL:SYSID > 4) OR FIL:SYSID = 9", "", 9, true},
+      {"FIL:SYSID / 2 = 2.5 AND FIL:SYSID % 3 = 2 AND -FIL:SYSID + 10 * 2 = 15", "", 5, true},
+      {"SUB(FIL:PARNAME, 2, 3) = 'mit'", "Smith", 1, true},
+      {"SUB(FIL:PARNAME, -2, 2) = 'th'", "Smith", 1, true},
+      {"INSTRING('it', FIL:PARNAME, 1, 1) = 3", "Smith", 1, true},
+      {"INSTRING('zz', FIL:PARNAME) = 0", "Smith", 1, true},
+      {"FIL:PARNAME & '-' & FIL:SYSID = 'a-4'", "a", 4, true},
+      {"FIL:SYSID", "", 0, false},                  // a number alone: true when not zero
+      {"FIL:PARNAME", "  ", 1, false},               // a text alone: true when not blank
+      {"FORMAT(FIL:SYSID, @n6.2) = '3.50'", "", 0, false},
+      {"ABS(-FIL:SYSID) = 3 AND LEN(FIL:PARNAME) = 2", "ab", 3, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isTrue(eval(c.text, c.name, c.id)), c.expected) << c.text;
+}
+
+TEST(Expression, RejectsWhatDoesNotParse) {
+  const char* bad[] = {"",           "FIL:SYSID =",     "= 1",          "(FIL:SYSID",     "FIL:SYSID)",
+                       "'open",      "FIL:NOPE = 1",    "NOPE(1)",      "UPPER(1, 2)",    "FIL:SYSID = 1 2",
+                       "1abc = 1",   "FIL:SYSID # 1",   "@n3",          "UPPER(@s3)",     "FIL:SYSID = = 1", "FIL:SYSID = @n3"};
+  RecordDescription f = fields();
+  for (const char* text : bad) {
+    std::string error;
+    EXPECT_FALSE(parseFilter(text, f, error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+  std::vector<OrderItem> items;
+  std::string error;
+  EXPECT_TRUE(parseOrder("-FIL:SYSID, +UPPER(FIL:PARNAME)", f, items, error)) << error;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FALSE(items[0].ascending);
+  EXPECT_TRUE(items[1].ascending);
+  EXPECT_TRUE(parseOrder("", f, items, error));
+  EXPECT_TRUE(items.empty());
+  EXPECT_FALSE(parseOrder("FIL:SYSID,,FIL:PARNAME", f, items, error));
+}
+
+TEST(Expression, ValuesBecomeParametersNeverSqlText) {
+  RecordDescription f = fields();
+  TestDialect d;
+  std::string error;
+  ExprPtr e = parseFilter("FIL:PARNAME = 'x''; DROP TABLE t; --' AND FIL:SYSID > 5 AND FORMAT(FIL:SYSID,@n3) = '  1'",
+                          f, error);
+  ASSERT_TRUE(e) << error;
+  SplitFilter split = splitFilter(*e, f, d);
+  EXPECT_EQ(finishStatement(split.sql, d), "(\"ParName\" = ?1) AND (\"SysId\" > ?2)");
+  ASSERT_EQ(split.sql.params.size(), 2u);
+  EXPECT_EQ(split.sql.params[0].text, "x'; DROP TABLE t; --");
+  EXPECT_EQ(split.sql.params[1].integer, 5);
+  ASSERT_EQ(split.residual.size(), 1u) << "FORMAT is left to C++";
+}
+
+}  // namespace
+}  // namespace rt

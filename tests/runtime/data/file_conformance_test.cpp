@@ -1,0 +1,353 @@
+// Every file verb and the codes the framework tests after it, on each backend.
+#include <gtest/gtest.h>
+
+#include "backend_fixture.h"
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/database_location.h"
+#include "runtime/data/transaction.h"
+
+namespace rt::test {
+namespace {
+
+class FileConformance : public BackendTest {
+ protected:
+  // The names of all parents, in number order.
+  std::vector<std::string> parentNames() {
+    std::vector<std::string> names;
+    parents.set();
+    for (parents.next(); errorCode() == 0; parents.next()) names.push_back(text(parent, 0));
+    EXPECT_EQ(errorCode(), RecordNotAvailable);
+    return names;
+  }
+  // Children read with the current sequence, as "parent/name".
+  std::vector<std::string> readChildren(bool forward, int limit = 100) {
+    std::vector<std::string> out;
+    for (int i = 0; i < limit; ++i) {
+      forward ? children.next() : children.previous();
+      if (errorCode() != 0) break;
+      out.push_back(std::to_string(number(child, 1)) + "/" + text(child, 0));
+    }
+    return out;
+  }
+};
+
+TEST_P(FileConformance, OpenCloseAndDriverCommandsLeaveTheirCodes) {
+  TableDescription missingTable = parentTable();
+  missingTable.name = "dbo.NoSuchTable";
+  File missing(missingTable, parent);
+  missing.open();
+  EXPECT_EQ(errorCode(), FileNotFound);
+
+  parents.next();
+  EXPECT_EQ(errorCode(), FileNotOpen);
+  openFile(parents);
+  parents.open();
+  EXPECT_EQ(errorCode(), FileAlreadyOpen);
+
+  parents.send("Recover=10");
+  EXPECT_EQ(errorCode(), 0);
+  parents.send("QUICKSCAN=on");
+  EXPECT_EQ(errorCode(), 0);
+  parents.send("QUICKSCAN=off");
+  EXPECT_EQ(errorCode(), 0);
+  parents.send("NoSuchCommand=1");
+  EXPECT_EQ(errorCode(), NotSupported);
+  parents.create();
+  EXPECT_EQ(errorCode(), NotSupported);
+  parents.build();
+  EXPECT_EQ(errorCode(), 0) << fileErrorText();
+
+  parents.close();
+  EXPECT_EQ(errorCode(), 0);
+  parents.put();
+  EXPECT_EQ(errorCode(), FileNotOpen);
+}
+
+TEST_P(FileConformance, UnreachableDatabaseGivesTheDriversText) {
+  overrideDatabase(postgres() ? DatabaseTarget{"postgresql", "postgresql://nobody@/nodb?host=/nonexistent-tarsk-socket"}
+                              : DatabaseTarget{"sqlite", "/proc/nonexistent-tarsk/SQL7Test.sqlite"});
+  parents.open();
+  EXPECT_EQ(errorCode(), FileDriverError);
+  EXPECT_FALSE(fileErrorText().empty());
+  EXPECT_FALSE(parents.isOpen());
+}
+
+TEST_P(FileConformance, AddGetPutDeleteRoundTrip) {
+  openFile(parents);
+  const std::int32_t id = addParent("Alice");
+  EXPECT_GT(id, 0);
+  EXPECT_NE(addParent("Bob"), id);
+
+  parent.clear();
+  setNumber(parent, 1, id);
+  parents.get(0);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(text(parent, 0), "Alice");
+
+  setText(parent, 0, "Alicia");
+  parents.put();
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  parent.clear();
+  setNumber(parent, 1, id);
+  parents.get(0);
+  EXPECT_EQ(text(parent, 0), "Alicia");
+
+  parents.remove();
+  EXPECT_EQ(errorCode(), 0);
+  parents.get(0);
+  EXPECT_EQ(errorCode(), RecordNotFound);
+  parents.put();
+  EXPECT_EQ(errorCode(), RecordNotAvailable);
+  EXPECT_EQ(parentNames(), std::vector<std::string>{"Bob"});
+}
+
+TEST_P(FileConformance, ReadOnlyOpenRefusesWrites) {
+  parents.open(0x40);
+  ASSERT_EQ(errorCode(), 0);
+  parent.clear();
+  setText(parent, 0, "x");
+  parents.add();
+  EXPECT_EQ(errorCode(), AccessDenied);
+}
+
+TEST_P(FileConformance, SelectIdentityReadsTheNumberOfThisThreadsLastAdd) {
+  openFile(parents);
+  openFile(identity);
+  const std::int32_t mine = addParent("mine");
+
+  Station other(2);
+  std::int32_t theirs = 0, theirIdentity = 0;
+  other.run([&] {
+    openFile(parents);
+    openFile(identity);
+    theirs = addParent("theirs");
+    identity.sendSql("SELECT @@identity");
+    identity.next();
+    theirIdentity = number(dummy, 0);
+  });
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(theirIdentity, theirs);
+
+  identity.sendSql("  select @@IDENTITY ");
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  identity.next();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(number(dummy, 0), mine);
+  identity.next();
+  EXPECT_EQ(errorCode(), RecordNotAvailable);
+
+  identity.sendSql("SELECT no_such_column FROM dummy");
+  EXPECT_EQ(errorCode(), FileDriverError);
+  EXPECT_FALSE(fileErrorText().empty());
+}
+
+TEST_P(FileConformance, DuplicateKeysGive40AndDuplicateTellsBeforehand) {
+  openFile(children);
+  const std::int32_t first = addChild(1, "x");
+  // Same parent and name differ by number, so the unique K_child takes both.
+  const std::int32_t second = addChild(1, "x");
+  EXPECT_NE(first, second);
+
+  child.clear();
+  setText(child, 0, "y");
+  setNumber(child, 1, 1);
+  setNumber(child, 2, first);  // a number the table already has
+  children.add();
+  EXPECT_EQ(errorCode(), DuplicateKey);
+  EXPECT_FALSE(fileErrorText().empty());
+
+  child.clear();
+  setNumber(child, 2, first);
+  children.get(0);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_FALSE(children.duplicate(0)) << "the current record is not its own duplicate";
+  children.getAt("");  // no current record
+  EXPECT_TRUE(children.duplicate(0));
+  EXPECT_TRUE(children.duplicate());
+  EXPECT_FALSE(children.duplicate(2)) << "a key with duplicates allowed never reports one";
+  setNumber(child, 2, 999999);
+  EXPECT_FALSE(children.duplicate());
+}
+
+TEST_P(FileConformance, PutAfterAnotherStationChangedTheRowGives89) {
+  openFile(parents);
+  const std::int32_t id = addParent("original");
+
+  parent.clear();
+  setNumber(parent, 1, id);
+  parents.watch();
+  parents.get(0);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_TRUE(parents.watched());
+
+  Station other(2);
+  other.run([&] {
+    openFile(parents);
+    setNumber(parent, 1, id);
+    parents.get(0);
+    setText(parent, 0, "theirs");
+    parents.put();
+    EXPECT_EQ(errorCode(), 0);
+  });
+
+  setText(parent, 0, "mine");
+  parents.put();
+  EXPECT_EQ(errorCode(), RecordChangedElsewhere);
+
+  // As the framework recovers: watch, read again, and the buffer shows theirs.
+  const std::string where = parents.position();
+  parents.watch();
+  parents.reget(where);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(text(parent, 0), "theirs");
+  setText(parent, 0, "mine");
+  parents.put();
+  EXPECT_EQ(errorCode(), 0) << fileErrorText();
+  parents.put();  // still watched, against what this station stored
+  EXPECT_EQ(errorCode(), 0);
+
+  other.run([&] {
+    parents.get(0);
+    EXPECT_EQ(text(parent, 0), "mine");
+    setText(parent, 0, "last");
+    parents.put();  // not watched: the last writer wins
+    EXPECT_EQ(errorCode(), 0);
+  });
+}
+
+TEST_P(FileConformance, HeldRecordGives43ToTheOtherStation) {
+  openFile(parents);
+  const std::int32_t id = addParent("held");
+  parent.clear();
+  setNumber(parent, 1, id);
+  parents.hold();
+  parents.get(0);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_TRUE(parents.held());
+
+  Station other(2);
+  other.run([&] {
+    openFile(parents);
+    setNumber(parent, 1, id);
+    parents.get(0);
+    EXPECT_EQ(errorCode(), 0) << "reading without HOLD is never blocked";
+    parents.hold();
+    parents.get(0);
+    EXPECT_EQ(errorCode(), RecordHeld);
+  });
+
+  parents.release();
+  EXPECT_FALSE(parents.held());
+  other.run([&] {
+    parents.hold();
+    parents.get(0);
+    EXPECT_EQ(errorCode(), 0);
+    parents.release();
+  });
+}
+
+TEST_P(FileConformance, RolledBackTransactionLeavesNothing) {
+  openFile(parents);
+  parents.enlist();
+  logout(2);
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  EXPECT_TRUE(inTransaction());
+  addParent("gone1");
+  addParent("gone2");
+  rollback();
+  EXPECT_FALSE(inTransaction());
+  EXPECT_TRUE(parentNames().empty());
+
+  parents.enlist();
+  logout(2);
+  addParent("kept");
+  commit();
+  EXPECT_EQ(errorCode(), 0);
+  EXPECT_EQ(parentNames(), std::vector<std::string>{"kept"});
+}
+
+TEST_P(FileConformance, SequentialReadingInKeyOrderBothWays) {
+  openFile(children);
+  addChild(2, "b");
+  addChild(1, "c");
+  addChild(2, "a");
+  addChild(1, "a");
+  const std::vector<std::string> order{"1/a", "1/c", "2/a", "2/b"};
+
+  children.set(1);
+  EXPECT_EQ(readChildren(true), order);
+  children.set(1);
+  EXPECT_EQ(readChildren(false), (std::vector<std::string>{"2/b", "2/a", "1/c", "1/a"}));
+
+  // PREVIOUS at the first record ends the file.
+  children.set(1);
+  children.next();
+  children.previous();
+  EXPECT_EQ(errorCode(), RecordNotAvailable);
+
+  // From the key values in the buffer: the first at or after them forwards,
+  // the last at or before them backwards.
+  child.clear();
+  setNumber(child, 1, 2);
+  children.setFromBuffer(1);
+  EXPECT_EQ(readChildren(true), (std::vector<std::string>{"2/a", "2/b"}));
+  child.clear();
+  setNumber(child, 1, 2);
+  children.setFromBuffer(1);
+  EXPECT_EQ(readChildren(false, 1), std::vector<std::string>{"1/c"});
+}
+
+TEST_P(FileConformance, PositionsResetAndRegetByKeyAndByFile) {
+  openFile(children);
+  for (const char* name : {"a", "b", "c", "d"}) addChild(1, name);
+  children.set(1);
+  children.next();
+  children.next();  // 1/b
+  const std::string byKey = children.position(1);
+  const std::string byFile = children.position();
+  EXPECT_LT(byKey.size(), 100u);
+
+  children.reset(1, byKey);
+  EXPECT_EQ(readChildren(true), (std::vector<std::string>{"1/b", "1/c", "1/d"}));
+  children.reset(1, byKey);
+  EXPECT_EQ(readChildren(false), (std::vector<std::string>{"1/b", "1/a"}));
+  // A position by the primary key finds its place in another key's order too.
+  children.reset(1, byFile);
+  EXPECT_EQ(readChildren(true, 1), std::vector<std::string>{"1/b"});
+
+  child.clear();
+  children.reget(byFile + "      ");  // kept in a blank-padded field
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(text(child, 0), "b");
+
+  // The record at the position is gone: reading resumes at the nearest one.
+  children.remove();
+  ASSERT_EQ(errorCode(), 0);
+  children.reset(1, byKey);
+  EXPECT_EQ(readChildren(true, 1), std::vector<std::string>{"1/c"});
+  children.reset(1, byKey);
+  EXPECT_EQ(readChildren(false, 1), std::vector<std::string>{"1/a"});
+  children.reget(byFile);
+  EXPECT_EQ(errorCode(), RecordNotFound);
+  children.reget("garbage%%");
+  EXPECT_EQ(errorCode(), RecordNotFound);
+}
+
+TEST_P(FileConformance, TextsSurviveByteForByte) {
+  openFile(parents);
+  const std::vector<std::string> names{"caf\xE9", "\xC4\xD6\xDC\xFF", "a'b;c\"d", "tab\tx", "  lead"};
+  for (const auto& n : names) addParent(n);
+  EXPECT_EQ(parentNames(), names);
+  // A fixed text of ten characters keeps all ten.
+  openFile(children);
+  addChild(1, "0123456789");
+  children.set(0);
+  children.next();
+  EXPECT_EQ(text(child, 0), "0123456789");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FileConformance, ::testing::Values("sqlite", "postgresql"), backendName);
+
+}  // namespace
+}  // namespace rt::test

@@ -1,0 +1,353 @@
+// Views on each backend: reading both ways from the start, the end, a SET
+// point and a position; orders, ties, ranges and filters.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "backend_fixture.h"
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/view.h"
+
+namespace rt::test {
+namespace {
+
+class ViewConformance : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    openFile(parents);
+    openFile(children);
+  }
+
+  // Reads up to `limit` records; each as its name (parents) or
+  // "parent/name" (children).
+  std::vector<std::string> read(View& v, bool forward, int limit = 1000) {
+    std::vector<std::string> out;
+    for (int i = 0; i < limit; ++i) {
+      forward ? v.next() : v.previous();
+      if (errorCode() != 0) {
+        EXPECT_EQ(errorCode(), RecordNotAvailable) << fileErrorText();
+        break;
+      }
+      if (&v.primary() == &parents) out.push_back(text(parent, 0));
+      else out.push_back(std::to_string(number(child, 1)) + "/" + text(child, 0));
+    }
+    return out;
+  }
+
+  std::unique_ptr<View> openView(File& f, const std::string& order, const std::string& filter = {}) {
+    auto v = std::make_unique<View>(f);
+    v->open();
+    EXPECT_EQ(errorCode(), 0);
+    v->setOrder(order);
+    EXPECT_EQ(errorCode(), 0) << fileErrorText();
+    v->setFilter(filter);
+    EXPECT_EQ(errorCode(), 0) << fileErrorText();
+    return v;
+  }
+
+  static std::vector<std::string> numbered(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "p%02d", i);
+      out.push_back(buf);
+    }
+    return out;
+  }
+};
+
+TEST_P(ViewConformance, ReadsForwardsFromTheStartAndBackwardsFromTheEndAcrossPages) {
+  for (const auto& n : numbered(0, 44)) addParent(n);
+  auto v = openView(parents, "FIL:SYSID");
+  v->set();
+  EXPECT_EQ(read(*v, true), numbered(0, 44));
+  v->set();
+  auto backwards = numbered(0, 44);
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(read(*v, false), backwards);
+
+  // After a record was read, NEXT and PREVIOUS move one record from it.
+  v->set();
+  EXPECT_EQ(read(*v, true, 21).back(), "p20");
+  EXPECT_EQ(read(*v, false, 2), (std::vector<std::string>{"p19", "p18"}));
+  EXPECT_EQ(read(*v, true, 1), std::vector<std::string>{"p19"});
+}
+
+TEST_P(ViewConformance, EmptyTableEndsAtOnce) {
+  auto v = openView(parents, "FIL:SYSID");
+  v->set();
+  v->next();
+  EXPECT_EQ(errorCode(), RecordNotAvailable);
+  v->set();
+  v->previous();
+  EXPECT_EQ(errorCode(), RecordNotAvailable);
+}
+
+TEST_P(ViewConformance, SetAtBufferValuesWithTiesBrokenByNumber) {
+  std::vector<std::int32_t> b;
+  addParent("c");
+  b.push_back(addParent("b"));
+  addParent("a");
+  b.push_back(addParent("b"));
+  b.push_back(addParent("b"));
+  auto v = openView(parents, "FIL:PARNAME");
+
+  setText(parent, 0, "b");
+  v->set(1);
+  v->next();
+  EXPECT_EQ(number(parent, 1), b.front()) << "first of the equal names";
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"b", "b", "c"}));
+
+  setText(parent, 0, "b");
+  v->set(1);
+  v->previous();
+  EXPECT_EQ(number(parent, 1), b.back()) << "last of the equal names";
+  EXPECT_EQ(read(*v, false), (std::vector<std::string>{"b", "b", "a"}));
+
+  setText(parent, 0, "bb");  // between the values: starts at the next one
+  v->set(1);
+  EXPECT_EQ(read(*v, true, 1), std::vector<std::string>{"c"});
+}
+
+TEST_P(ViewConformance, DescendingAndCaseFreeOrders) {
+  for (const char* n : {"b", "A", "c", "B", "a"}) addParent(n);
+  auto v = openView(parents, "-FIL:PARNAME");
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"c", "b", "a", "B", "A"}));
+  v->set();
+  EXPECT_EQ(read(*v, false), (std::vector<std::string>{"A", "B", "a", "b", "c"}));
+
+  v->setOrder("UPPER(FIL:PARNAME), -FIL:SYSID");
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"a", "A", "B", "b", "c"}));
+  setText(parent, 0, "b");  // SET at a value of an UPPER order is taken in upper case too
+  v->set(1);
+  EXPECT_EQ(read(*v, true, 1), std::vector<std::string>{"B"});
+}
+
+TEST_P(ViewConformance, TextsOrderByteWise) {
+  for (const char* n : {"\xE9t\xE9", "a", "Z", "\xC0", "0"}) addParent(n);
+  auto v = openView(parents, "FIL:PARNAME");
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"0", "Z", "a", "\xC0", "\xE9t\xE9"}));
+}
+
+TEST_P(ViewConformance, ResetToAPositionReadsThatRecordFirstOrTheNearest) {
+  for (const auto& n : numbered(0, 29)) addParent(n);
+  auto v = openView(parents, "FIL:PARNAME");
+  v->set();
+  read(*v, true, 11);  // p10
+  const std::string at = v->position();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_LT(at.size(), 100u);
+  read(*v, true, 5);
+
+  v->reset(at);
+  EXPECT_EQ(read(*v, true, 2), (std::vector<std::string>{"p10", "p11"}));
+  v->reset(at + "     ");  // kept blank-padded in a list column
+  EXPECT_EQ(read(*v, false, 2), (std::vector<std::string>{"p10", "p09"}));
+
+  // REGET reads the record in full; the file's position names it too.
+  parent.clear();
+  v->reget(at);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(text(parent, 0), "p10");
+  const std::string filePosition = parents.position();
+  parents.remove();
+  ASSERT_EQ(errorCode(), 0);
+
+  v->reset(at);
+  EXPECT_EQ(read(*v, true, 1), std::vector<std::string>{"p11"});
+  v->reset(at);
+  EXPECT_EQ(read(*v, false, 1), std::vector<std::string>{"p09"});
+  v->reget(at);
+  EXPECT_EQ(errorCode(), RecordNotFound);
+
+  // A file position (or one from another order) is found by the record's key.
+  parent.clear();
+  setText(parent, 0, "p20");
+  v->set(1);
+  v->next();
+  const std::string p20 = parents.position();
+  v->reset(p20);
+  EXPECT_EQ(read(*v, true, 1), std::vector<std::string>{"p20"});
+  v->reset(filePosition);
+  EXPECT_EQ(errorCode(), RecordNotFound);
+
+  // RESET to the file's record in the buffer.
+  setText(parent, 0, "p25");
+  v->set(1);
+  v->next();
+  v->resetToRecord();
+  EXPECT_EQ(read(*v, false, 2), (std::vector<std::string>{"p25", "p24"}));
+}
+
+TEST_P(ViewConformance, RangeOnTheChildKeyBothWays) {
+  for (std::int32_t p = 1; p <= 3; ++p)
+    for (const char* n : {"d", "a", "c", "b"}) addChild(p, n);
+  auto v = openView(children, "CHI:PARSYSID,CHI:CHINAME,CHI:SYSID", "CHI:PARSYSID = 2 AND CHI:CHINAME >= 'b'");
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"2/b", "2/c", "2/d"}));
+  v->set();
+  EXPECT_EQ(read(*v, false), (std::vector<std::string>{"2/d", "2/c", "2/b"}));
+
+  // SET at the parent held in the buffer, as a list limited to one parent does.
+  v->setFilter("CHI:PARSYSID = 3");
+  child.clear();
+  setNumber(child, 1, 3);
+  v->set(1);
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"3/a", "3/b", "3/c", "3/d"}));
+
+  v->setOrder("-CHI:PARSYSID,CHI:CHINAME");
+  v->setFilter("CHI:CHINAME <= 'b' AND CHI:PARSYSID <> 2");
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"3/a", "3/b", "1/a", "1/b"}));
+  v->set();
+  EXPECT_EQ(read(*v, false), (std::vector<std::string>{"1/b", "1/a", "3/b", "3/a"}));
+}
+
+TEST_P(ViewConformance, FilterValuesWithQuotesAndKeywordsMatchAsValues) {
+  const std::vector<std::string> names{"O'Brien", "x'; DROP", "' OR 1=1", "; DELETE", "plain"};
+  for (const auto& n : names) addParent(n);
+  addChild(1, "survivor");
+  auto v = openView(parents, "FIL:SYSID");
+  for (const auto& n : names) {
+    std::string quoted = "'";
+    for (char c : n) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    quoted += "'";
+    v->setFilter("FIL:PARNAME = " + quoted);
+    ASSERT_EQ(errorCode(), 0) << n;
+    v->set();
+    EXPECT_EQ(read(*v, true), std::vector<std::string>{n}) << n;
+  }
+  v->setFilter("FIL:PARNAME = 'x''; DROP TABLE child; --'");
+  v->set();
+  EXPECT_TRUE(read(*v, true).empty());
+  auto kids = openView(children, "CHI:SYSID");
+  kids->set();
+  EXPECT_EQ(read(*kids, true), std::vector<std::string>{"1/survivor"});
+}
+
+TEST_P(ViewConformance, UnparseableFiltersAndOrdersGive80AndKeepTheOldOne) {
+  for (const char* n : {"a", "b"}) addParent(n);
+  auto v = openView(parents, "FIL:SYSID", "FIL:PARNAME = 'b'");
+  const char* badFilters[] = {"FIL:PARNAME =",        "FIL:NOSUCH = 1",       "(FIL:SYSID = 1",
+                              "FIL:SYSID = 'open",    "NOSUCHFUNCTION(1) = 1", "FIL:SYSID = 1 1",
+                              "SUB(FIL:PARNAME, 1)",  "FIL:SYSID = @n3",       "FIL:SYSID $ 2",
+                              "AND FIL:SYSID = 1"};
+  for (const char* f : badFilters) {
+    v->setFilter(f);
+    EXPECT_EQ(errorCode(), NotSupported) << f;
+    EXPECT_FALSE(fileErrorText().empty()) << f;
+  }
+  for (const char* o : {"FIL:NOSUCH", "FIL:SYSID,", "-", "FIL:SYSID FIL:PARNAME"}) {
+    v->setOrder(o);
+    EXPECT_EQ(errorCode(), NotSupported) << o;
+  }
+  v->set();
+  EXPECT_EQ(read(*v, true), std::vector<std::string>{"b"});
+}
+
+TEST_P(ViewConformance, FunctionsAndMixedComparisonsFilterAlike) {
+  for (const char* n : {"Smith", "Smyth", "Johnson", "smith", "5", "05", "x5"}) addParent(n);
+  struct Case {
+    const char* filter;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"INSTRING('son',FIL:PARNAME,1,1) <> 0", {"Johnson"}},
+      {"SUB(FIL:PARNAME,1,2) = 'Sm'", {"Smith", "Smyth"}},
+      {"(UPPER(FIL:PARNAME) = 'SMITH')", {"Smith", "smith"}},
+      {"NOT (FIL:PARNAME < 'a') AND FIL:PARNAME <> 'x5'", {"smith"}},
+      {"FIL:PARNAME ~= 'Smith' AND FIL:PARNAME > 'Smith'", {"Smyth", "smith", "x5"}},
+      // A text against a number compares as numbers where the text spells one:
+      // done in C++, since no backend compares that way.
+      {"FIL:PARNAME = 5", {"5", "05"}},
+      {"FIL:SYSID > 0 AND FIL:PARNAME = 5 OR FIL:PARNAME = 'Smyth'", {"Smyth", "5", "05"}},
+      {"LEN(CLIP(FIL:PARNAME)) = 5 AND FIL:PARNAME & '!' = 'Smith!'", {"Smith"}},
+  };
+  auto v = openView(parents, "FIL:SYSID");
+  for (const auto& c : cases) {
+    v->setFilter(c.filter);
+    ASSERT_EQ(errorCode(), 0) << c.filter << ": " << fileErrorText();
+    v->set();
+    EXPECT_EQ(read(*v, true), c.expected) << c.filter;
+    v->set();
+    auto backwards = c.expected;
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(read(*v, false), backwards) << c.filter;
+  }
+}
+
+TEST_P(ViewConformance, FilterEvaluatedInCppReadsOnPastPagesWithoutMatches) {
+  for (const auto& n : numbered(0, 64)) addParent(n);
+  auto v = openView(parents, "FIL:SYSID", "FIL:PARNAME = 'p63' OR FIL:SYSID = 'nothing' OR FIL:PARNAME = 'p02'");
+  v->setFilter("SUB(FIL:PARNAME,2,2) = 63 OR SUB(FIL:PARNAME,2,2) = 2");  // text against number: in C++
+  ASSERT_EQ(errorCode(), 0);
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"p02", "p63"}));
+  v->set();
+  EXPECT_EQ(read(*v, false), (std::vector<std::string>{"p63", "p02"}));
+}
+
+TEST_P(ViewConformance, WatchedRegetThenPutDetectsTheOtherStation) {
+  const std::int32_t id = addParent("one");
+  auto v = openView(parents, "FIL:SYSID");
+  v->set();
+  v->next();
+  const std::string at = v->position();
+  v->watch();
+  v->reget(at);
+  ASSERT_EQ(errorCode(), 0);
+
+  Station other(2);
+  other.run([&] {
+    openFile(parents);
+    setNumber(parent, 1, id);
+    parents.get(0);
+    setText(parent, 0, "changed");
+    parents.put();
+  });
+  setText(parent, 0, "mine");
+  parents.put();
+  EXPECT_EQ(errorCode(), RecordChangedElsewhere);
+}
+
+TEST_P(ViewConformance, FlushShowsTheDatabaseAsItIsNow) {
+  for (const char* n : {"a", "b", "c"}) addParent(n);
+  auto v = openView(parents, "FIL:PARNAME");
+  v->set();
+  v->next();  // "a"; the page holds b and c too
+
+  Station other(2);
+  other.run([&] {
+    openFile(parents);
+    parent.clear();
+    setText(parent, 0, "b");
+    auto w = std::make_unique<View>(parents);
+    w->open();
+    w->setOrder("FIL:PARNAME");
+    w->set(1);
+    w->next();
+    parents.remove();
+    EXPECT_EQ(errorCode(), 0);
+  });
+  v->flush();
+  EXPECT_EQ(read(*v, true), std::vector<std::string>{"c"});
+}
+
+TEST_P(ViewConformance, ViewNeedsItsFileOpen) {
+  parents.close();
+  View v(parents);
+  v.open();
+  EXPECT_EQ(errorCode(), FileNotOpen);
+  v.next();
+  EXPECT_EQ(errorCode(), FileNotOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ViewConformance, ::testing::Values("sqlite", "postgresql"), backendName);
+
+}  // namespace
+}  // namespace rt::test
