@@ -9,6 +9,7 @@
 #include "framework/errors/error_manager.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
+#include "runtime/ui/headless/gtest_failures.h"
 #include "tests/framework/errors/packed_table.h"
 
 namespace {
@@ -17,14 +18,16 @@ constexpr MessageId TestId = 900;
 
 class MessageTextTest : public testing::Test {
  protected:
+  // No message box is expected here: the screen fails the test on any.
   void SetUp() override {
-    rt::detail::setCurrentThreadNumber(1);
+    rt::reportFailuresToGoogleTest(screen);
     rt::clearError();
     errors.Initialise();
   }
   void TearDown() override {
     errors.Release();
     rt::clearError();
+    EXPECT_TRUE(screen.messages().empty());
   }
 
   void load(const std::vector<TestMessage>& messages) { errors.LoadMessages(tables.keep(packMessages(messages))); }
@@ -35,6 +38,7 @@ class MessageTextTest : public testing::Test {
     return errors.BuildMessageText();
   }
 
+  rt::HeadlessScreen screen;
   TableStore tables;
   ErrorManager errors;
 };
@@ -238,6 +242,8 @@ TEST_F(MessageTextTest, BlankProcedureNameIsPoppedLikeAnyOther) {
 }
 
 TEST(ErrorManagerLifetime, ReleasedManagerIsQuietAndSafe) {
+  rt::HeadlessScreen screen;
+  rt::reportFailuresToGoogleTest(screen);
   ErrorManager errors;
   errors.Initialise();
   errors.SetProcedureName("Main", false);
@@ -249,6 +255,7 @@ TEST(ErrorManagerLifetime, ReleasedManagerIsQuietAndSafe) {
   EXPECT_FALSE(errors.FindMessage(ErrNoRecords));
   EXPECT_EQ(errors.BuildMessageText(), "");
   EXPECT_EQ(errors.Raise(ErrNoRecords), LevelSilent);  // a blank entry is silent
+  EXPECT_TRUE(screen.messages().empty());
 }
 
 }  // namespace
