@@ -175,7 +175,7 @@ bool shown(const Window::State& s, const Control& c) {
 
 int rowsShown(const Control& c) { return rowsShownFor(c); }
 
-bool storeText(Control& c, const std::string& text) {
+bool storeText(Control& c, const std::string& text, bool requireValue) {
   std::optional<Value> value;
   if (c.picture) {
     value = c.picture->deformat(text);
@@ -183,7 +183,7 @@ bool storeText(Control& c, const std::string& text) {
     value = Value(text);
   }
   if (!value) return false;
-  if (c.state.required && value->isBlank()) return false;
+  if (requireValue && c.state.required && value->isBlank()) return false;
   if (c.use.bound()) {
     if (!c.use.fits(*value)) return false;
     c.use.set(*value);
@@ -663,7 +663,7 @@ void Window::select(int control) {
   for (auto& c : s.controls) {
     if (c->state.place != ControlPlace::Body || !isEntryLike(c->state.type)) continue;
     if (c->state.disabled || !c->use.bound()) continue;
-    if (!detail::storeText(*c, c->state.screenText)) {
+    if (!detail::storeText(*c, c->state.screenText, true)) {
       s.acceptAll = 0;
       detail::focusControl(*this, c->state.number);
       return;

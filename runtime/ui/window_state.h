@@ -69,8 +69,9 @@ bool shown(const Window::State& state, const Control& control);
 int rowsShown(const Control& control);
 
 // Stores a typed text into an entry's variable through its picture. False
-// when it does not fit (the caller then posts Rejected).
-bool storeText(Control& control, const std::string& text);
+// when it does not fit (the caller then posts Rejected), or when a value is
+// required and the text is blank.
+bool storeText(Control& control, const std::string& text, bool requireValue = false);
 void displayControl(Window::State& state, Control& control);
 
 // Gives a control the focus: switches tabs as needed and queues Selected.
