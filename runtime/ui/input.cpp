@@ -159,6 +159,10 @@ void applyInput(Window& window, const UserInput& in) {
     case Kind::Text: {
       Control* c = usable(s, in.control);
       if (!c || c->state.readOnly) break;
+      ControlType type = c->state.type;
+      if (type != ControlType::Entry && type != ControlType::Spin && type != ControlType::Combo &&
+          type != ControlType::Text)
+        break;
       if (s.focus != in.control) detail::focusControl(window, in.control);
       if (detail::storeText(*c, in.text)) {
         detail::sendControl(s, *c);

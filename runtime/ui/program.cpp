@@ -102,7 +102,9 @@ int Program::wait() {
 int Program::end() {
   if (thread_ == 0) return 0;
   if (threadAlive(thread_)) setEnding(true);
-  return wait();
+  int code = wait();
+  setEnding(false);
+  return code;
 }
 
 bool Program::finished() const { return state_->finished; }

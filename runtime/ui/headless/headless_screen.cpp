@@ -212,11 +212,22 @@ void HeadlessScreen::exec() {
     std::lock_guard lock(mutex_);
     unattended_ = true;
   }
+  bool forced = false;
   for (;;) {
     failOnPendingDialogs();
     waitUntilIdle();
-    std::lock_guard lock(mutex_);
-    if (ended_) break;
+    {
+      std::lock_guard lock(mutex_);
+      if (ended_) break;
+    }
+    if (liveThreadCount() == 0) break;
+    if (!forced) {
+      // Idle but not ended: it waits for input that nobody here will give.
+      fail("the program waits for input while no test drives it");
+      MailboxLock lock;
+      model::programEnding() = true;
+      forced = true;
+    }
   }
   std::lock_guard lock(mutex_);
   unattended_ = false;
