@@ -1,5 +1,7 @@
 #include "runtime/data/database_location.h"
 
+#include "runtime/core/data_directory.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -41,15 +43,6 @@ OwnerString OwnerString::parse(std::string_view text) {
     text.remove_prefix(comma + 1);
   }
   return o;
-}
-
-std::string dataDirectory() {
-  std::string dir = env("TARSK_DATA_DIR");
-  if (!dir.empty()) return dir;
-  std::string xdg = env("XDG_DATA_HOME");
-  if (!xdg.empty()) return xdg + "/tarsk";
-  std::string home = env("HOME");
-  return (home.empty() ? std::string(".") : home) + "/.local/share/tarsk";
 }
 
 DatabaseTarget resolveDatabase(std::string_view owner) {

@@ -22,10 +22,6 @@ struct DatabaseTarget {
   std::string key() const { return backend + '|' + location; }
 };
 
-// The data folder: TARSK_DATA_DIR, else $XDG_DATA_HOME/tarsk, else
-// ~/.local/share/tarsk.
-std::string dataDirectory();
-
 // The database for a table's owner string. An empty owner (or one without a
 // database part) means the database that the first owner string named.
 DatabaseTarget resolveDatabase(std::string_view owner);

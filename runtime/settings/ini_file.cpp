@@ -1,6 +1,9 @@
 #include "runtime/settings/ini_file.h"
 
+#include <filesystem>
 #include <mutex>
+
+#include "runtime/core/data_directory.h"
 
 #include "runtime/settings/atomic_file.h"
 #include "runtime/settings/ini_text.h"
@@ -20,7 +23,7 @@ std::mutex& iniMutex() {
 std::string getIniValue(const std::string& file, std::string_view section, std::string_view entry,
                         std::string_view defaultValue) {
   std::lock_guard lock(iniMutex());
-  const auto contents = readWholeFile(file);
+  const auto contents = readWholeFile(dataFilePath(file));
   if (!contents) return std::string(defaultValue);
   auto value = IniText(*contents).value(section, entry);
   return value ? std::move(*value) : std::string(defaultValue);
@@ -29,13 +32,16 @@ std::string getIniValue(const std::string& file, std::string_view section, std::
 bool putIniValue(const std::string& file, std::string_view section, std::string_view entry,
                  std::string_view value) {
   std::lock_guard lock(iniMutex());
-  const auto contents = readWholeFile(file);
+  const std::string path = dataFilePath(file);
+  const auto contents = readWholeFile(path);
   if (!contents) return false;
   IniText text(*contents);
   if (!text.setValue(section, entry, value)) return false;
   const std::string updated = text.text();
   if (updated == *contents) return true;
-  return writeWholeFile(file, updated);
+  std::error_code ignored;  // a folder that cannot be made fails the write below
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  return writeWholeFile(path, updated);
 }
 
 }  // namespace rt

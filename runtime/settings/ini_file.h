@@ -2,7 +2,8 @@
 // Reading and writing single values of an INI settings file, for the
 // settings manager and anything else that keeps its state in one. Each call
 // works on the file as it is on disk now; calls from several threads are
-// serialised, and a write replaces the file in one step.
+// serialised, and a write replaces the file in one step. A relative file
+// name is taken inside the program's data folder.
 #include <string>
 #include <string_view>
 

@@ -1,0 +1,30 @@
+#include "app/modules.h"
+
+#include "app/globals.h"
+#include "framework/data/file_registry.h"
+
+namespace {
+
+// The per-file behaviour of the dictionary's managers comes with their
+// classes, so there is nothing to attach at run time.
+void DictionaryBehaviour(int) {}
+
+void ProgramData(int closing) {
+  if (closing) return;
+  GlobalRequest = 0;
+  GlobalResponse = 0;
+  GlobalVCRRequest = 0;
+}
+
+void FileLayer(int closing) {
+  if (closing)
+    GlobalFileRegistry.Kill();
+  else
+    GlobalFileRegistry.Init();
+}
+
+constexpr rt::ModuleInitialiser Modules[] = {DictionaryBehaviour, ProgramData, FileLayer};
+
+}  // namespace
+
+std::span<const rt::ModuleInitialiser> ProgramModules() { return Modules; }

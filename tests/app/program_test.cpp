@@ -1,0 +1,86 @@
+// The program's start-up and shutdown order around Main, and the silent end
+// on a runtime of the wrong version.
+#include "app/program.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "runtime/core/thread_number.h"
+#include "runtime/settings/ini_file.h"
+#include "runtime/ui/headless/gtest_failures.h"
+#include "runtime/ui/headless/headless_screen.h"
+#include "runtime/ui/program.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::vector<std::string> steps;
+
+// Each step writes down what it sees of the global objects, so the order of
+// set-up and tear-down shows in the record.
+std::string globalsSeen() {
+  return std::string(GlobalErrors.ERRORS ? "errors" : "no errors") + ", " +
+         (INIMgr.SECTORS ? "settings" : "no settings");
+}
+void dictionaryInit() { steps.push_back("DictionaryInit: " + globalsSeen()); }
+void dictionaryKill() { steps.push_back("DictionaryKill: " + globalsSeen()); }
+void mainProcedure() {
+  steps.push_back("Main on thread " + std::to_string(rt::currentThreadNumber()) + " with request " +
+                  std::to_string(GlobalRequest) + ": " + globalsSeen());
+}
+
+constexpr ProgramParts recordingParts{dictionaryInit, dictionaryKill, mainProcedure};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    steps.clear();
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("tarsk-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dataDir_);
+    ::setenv("TARSK_DATA_DIR", dataDir_.c_str(), 1);
+    rt::reportFailuresToGoogleTest(screen_);
+  }
+  ~ProgramTest() override {
+    rt::detail::setRuntimeVersion(261, 2, 0);
+    ::unsetenv("TARSK_DATA_DIR");
+    std::filesystem::remove_all(dataDir_);
+  }
+
+  int run() {
+    return rt::runProgram(screen_, [] { return ProgramEntry(recordingParts); });
+  }
+
+  std::filesystem::path dataDir_;
+  rt::HeadlessScreen screen_;
+};
+
+TEST_F(ProgramTest, GlobalObjectsComeUpBeforeMainAndGoDownInReverse) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_THAT(steps, ElementsAre("DictionaryInit: errors, settings",
+                                 "Main on thread 1 with request 0: errors, settings",
+                                 "DictionaryKill: errors, no settings"));
+  EXPECT_EQ(GlobalErrors.ERRORS, nullptr) << "the error manager is released last";
+  EXPECT_TRUE(std::filesystem::exists(dataDir_ / "tarsk.INI"))
+      << "releasing the settings manager writes its sector list to the data folder";
+  EXPECT_EQ(rt::getIniValue((dataDir_ / "tarsk.INI").string(), "__Dont_Touch_Me__", "Sectors", ""), "0");
+}
+
+TEST_F(ProgramTest, ARuntimeOfTheWrongVersionEndsSilentlyWithCodeZero) {
+  rt::detail::setRuntimeVersion(262, 0, 0);
+  EXPECT_EQ(run(), 0);
+  EXPECT_THAT(steps, IsEmpty());
+  EXPECT_THAT(screen_.messages(), IsEmpty());
+  EXPECT_THAT(screen_.openWindows(), IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(dataDir_)) << "nothing was written";
+}
+
+}  // namespace
