@@ -70,9 +70,29 @@ void preparePictures(Control& c, const std::string& picture) {
   for (const auto& column : c.state.columns) c.columnPictures.push_back(Picture::parse(column.picture));
 }
 
+// Texts and buttons defined without a size take the size their text needs
+// (about four dialog units a character in the dialog font).
+void giveNaturalSize(ControlState& s) {
+  bool button = s.type == ControlType::Button;
+  bool sized = s.type == ControlType::String || s.type == ControlType::Prompt || button ||
+               s.type == ControlType::Check || s.type == ControlType::Radio;
+  if (!sized) return;
+  if (s.position.width == 0) {
+    int characters = 0;
+    for (char ch : s.text)
+      if (ch != '&') ++characters;
+    int width = 4 * characters + (button ? 12 : 0);
+    if (button && !s.icon.empty() && s.text.empty()) width = 16;
+    if (s.type == ControlType::Check || s.type == ControlType::Radio) width += 12;
+    s.position.width = width;
+  }
+  if (s.position.height == 0) s.position.height = button ? 14 : 10;
+}
+
 std::unique_ptr<Control> makeControl(const ControlDefinition& d, ControlPlace place) {
   auto c = std::make_unique<Control>();
   c->state = stateFromDefinition(d, place);
+  if (place == ControlPlace::Body) giveNaturalSize(c->state);
   c->use = d.use;
   c->from = d.from;
   preparePictures(*c, d.picture);

@@ -83,6 +83,8 @@ class HeadlessScreen : public ScreenBackend {
 
   // --- Acting; each waits until the program is idle again.
   void press(int window, int control);
+  // A menu item of the window's menu bar (the same as pressing it).
+  void chooseMenu(int window, int item) { press(window, item); }
   void type(int window, int control, std::string_view text);
   void key(int window, int control, int keyCode, int keyChar = 0);
   void chooseRow(int window, int list, int row);

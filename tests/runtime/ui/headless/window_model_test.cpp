@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "runtime/core/queue.h"
+#include "runtime/ui/control_definitions.h"
 #include "runtime/ui/headless/gtest_failures.h"
 #include "runtime/ui/headless/headless_screen.h"
 #include "tests/runtime/ui/headless/window_procedures.h"
@@ -105,17 +106,8 @@ TEST_F(WindowModelTest, DefaultActionRunsUnlessTheEventWasConsumed) {
 
 TEST_F(WindowModelTest, StandardCloseItemClosesTheWindow) {
   WindowDefinition d = windowWith("With menu");
-  ControlDefinition file;
-  file.number = -1;
-  file.type = ControlType::Menu;
-  file.text = "&File";
-  ControlDefinition exit;
-  exit.number = -3;
-  exit.type = ControlType::Item;
-  exit.text = "E&xit";
-  exit.parent = -1;
-  exit.standard = StandardAction::Close;
-  d.menuBar = {file, exit};
+  d.menuBar = {controls::menu(-1, "&File"),
+               controls::item(-3, "E&xit", -1, "Exit this application", StandardAction::Close)};
   startWindow(d, log);
   screen.waitIdle();
   screen.press(screen.window("With menu"), -3);
@@ -289,6 +281,70 @@ TEST_F(WindowModelTest, ClosingTheFrameClosesOtherThreadsFirstUnlessOneRefuses) 
     }
     EXPECT_THAT(screen.openWindows(), IsEmpty());
   }
+}
+
+TEST_F(WindowModelTest, EveryWindowSharesTheFramesToolbarAndItsPressesGoToTheActiveThread) {
+  WindowDefinition frame = windowWith("Application");
+  frame.kind = WindowKind::Frame;
+  frame.toolbar = {controls::toolButton(2000, "INSERT.ICO", "Insert a New Record", {136, 2, 16, 14})};
+  startWindow(frame, log, [](Window&, const Event& e) {
+    if (e.number == event::Accepted && e.control == 2000) {
+      postToThread(systemProperty(prop::ActiveThread).toInteger(), event::Accepted, e.control);
+      return 5;
+    }
+    return 0;
+  });
+  screen.waitIdle();
+  WindowDefinition child = windowWith("Browse", {button(1, "Disable"), button(2, "Enable")});
+  child.kind = WindowKind::MdiChild;
+  startWindow(child, log, [](Window& w, const Event& e) {
+    if (e.number == event::Accepted && e.control == 1) w.disable(2000);
+    if (e.number == event::Accepted && e.control == 2) {
+      w.enable(2000);
+      w.set(2000, prop::ToolTip, "Save record and add another");
+    }
+    return 0;
+  });
+  screen.waitIdle();
+  int app = screen.window("Application");
+  int browse = screen.window("Browse");
+
+  screen.press(browse, 1);
+  EXPECT_TRUE(screen.disabled(app, 2000));
+  log.clear();
+  screen.press(app, 2000);  // disabled: nothing happens
+  EXPECT_THAT(log.of(event::Accepted), IsEmpty());
+
+  screen.press(browse, 2);
+  EXPECT_EQ(screen.control(app, 2000)->tip, "Save record and add another");
+  log.clear();
+  screen.press(app, 2000);
+  EXPECT_THAT(log.of(event::Accepted), ElementsAre("Application 1 2000", "Browse 1 2000"));
+}
+
+TEST_F(WindowModelTest, ControlsOnAnUnselectedTabAreNotVisible) {
+  std::vector<std::int64_t> listVisible;
+  char name[11] = {};
+  startWindow(windowWith("Form", {controls::sheet(1, {4, 4, 151, 112}), controls::tab(2, "General", 1),
+                                  controls::entry(4, "@s10", {61, 20, 44, 10}, AnyRef::cstring(name), 2),
+                                  controls::tab(7, "child", 1), controls::list(8, "", {8, 20, 143, 74}, nullptr, 7),
+                                  button(12, "OK")}),
+              log,
+              [&listVisible](Window& w, const Event& e) {
+                if (e.number == event::OpenWindow || e.number == event::NewSelection)
+                  listVisible.push_back(w.get(8, prop::Visible).toInteger());
+                if (e.number == event::Accepted && e.control == 12) w.select(4);
+                return 0;
+              });
+  screen.waitIdle();
+  int form = screen.window("Form");
+  screen.chooseTab(form, 1, 2);
+  EXPECT_EQ(screen.control(form, 1)->selected, 2);
+  screen.press(form, 12);  // selecting the name entry brings its tab back
+  EXPECT_EQ(screen.control(form, 1)->selected, 1);
+  EXPECT_EQ(screen.focus(form), 4);
+  EXPECT_THAT(listVisible, ElementsAre(0, 1, 0));
+  EXPECT_THAT(log.of(event::NewSelection), ElementsAre("Form 2 1", "Form 2 1"));
 }
 
 }  // namespace
