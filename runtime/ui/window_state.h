@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,24 @@ void sendControl(const Window::State& state, const Control& control);
 // Whether the control is shown now: not hidden, on the selected tab, inside
 // shown containers.
 bool shown(const Window::State& state, const Control& control);
+// A list's rows that fit its height.
 int rowsShown(const Control& control);
+
+// A control as its definition describes it, before the window shows it.
+std::unique_ptr<Control> makeControl(const ControlDefinition& definition, ControlPlace place);
+void preparePictures(Control& control, const std::string& picture);
+// A value as a control shows it: through the picture, without padding.
+std::string shownText(const std::optional<Picture>& picture, const Value& value);
+// One queue entry as a list row: one text per column.
+std::vector<std::string> listRow(const Control& list, std::span<const std::byte> entry);
+// The list's queue as rows, as it is now.
+std::vector<std::vector<std::string>> snapshotRows(const Control& list);
+// Takes the bound variable's value into what the control shows; true when
+// that changed.
+bool takeVariable(Control& control);
+// The tabs of a sheet in order; a sheet's Selected is the place of one of them.
+std::vector<int> tabsOf(const Window::State& state, int sheet);
+bool isEntryLike(ControlType type);
 
 // Stores a typed text into an entry's variable through its picture. False
 // when it does not fit (the caller then posts Rejected), or when a value is
