@@ -256,12 +256,15 @@ void File::releaseHold(ThreadState& s) {
 }
 
 int File::takeRow(ThreadState& s, const SqlRow& row) {
-  std::vector<SqlValue> primary = primaryValues(row);
-  s.currentPrimary = primary;
-  s.currentRow = row;
+  // Assigned in place: a page read record by record reuses the same storage.
+  if (!s.currentPrimary) s.currentPrimary.emplace();
+  s.currentPrimary->resize(primary_.size());
+  for (std::size_t i = 0; i < primary_.size(); ++i) (*s.currentPrimary)[i] = row[primary_[i]];
+  if (!s.currentRow) s.currentRow.emplace();
+  *s.currentRow = row;
   if (s.holdArmed) {
     s.holdArmed = false;
-    std::string key = holdKey(primary);
+    std::string key = holdKey(*s.currentPrimary);
     if (!(s.held && s.heldKey == key)) {
       releaseHold(s);
       if (!s.connection->hold(table_.name, key)) return errorCode();
@@ -273,7 +276,7 @@ int File::takeRow(ThreadState& s, const SqlRow& row) {
     s.watchArmed = false;
     s.watched = true;
     s.image = row;
-  } else {
+  } else if (s.watched) {
     s.watched = false;
     s.image.clear();
   }

@@ -8,19 +8,20 @@ namespace rt {
 
 void KeysetCursor::configure(KeysetQuery query) {
   query_ = std::move(query);
+  texts_.clear();
   startAtBeginning();
 }
 
 void KeysetCursor::startAtBeginning() {
   flush();
-  current_.reset();
+  detached_.reset();
   start_.reset();
   fromBeginning_ = true;
 }
 
 void KeysetCursor::startAt(std::vector<SqlValue> prefix) {
   flush();
-  current_.reset();
+  detached_.reset();
   if (prefix.size() > query_.terms.size()) prefix.resize(query_.terms.size());
   fromBeginning_ = prefix.empty();
   if (prefix.empty()) start_.reset();
@@ -28,12 +29,18 @@ void KeysetCursor::startAt(std::vector<SqlValue> prefix) {
 }
 
 void KeysetCursor::flush() {
+  if (at_) detached_ = std::move(buffer_[*at_]);
   buffer_.clear();
   at_.reset();
   farEdge_.reset();
 }
 
-const CursorRow* KeysetCursor::current() const { return current_ ? &*current_ : nullptr; }
+const CursorRow* KeysetCursor::currentRow() const {
+  if (at_) return &buffer_[*at_];
+  return detached_ ? &*detached_ : nullptr;
+}
+
+const CursorRow* KeysetCursor::current() const { return currentRow(); }
 
 SqlFragment KeysetCursor::beyond(const std::vector<SqlValue>& anchor, bool forward, bool inclusive) const {
   const std::size_t k = std::min(anchor.size(), query_.terms.size());
@@ -77,35 +84,54 @@ SqlFragment KeysetCursor::beyond(const std::vector<SqlValue>& anchor, bool forwa
 int KeysetCursor::fetch(Connection& connection, bool forward, const std::vector<SqlValue>* anchor, bool inclusive,
                         std::vector<CursorRow>& rows, std::optional<std::vector<SqlValue>>& lastRawKey,
                         std::size_t& rawCount) {
-  SqlFragment sql("SELECT ");
-  bool first = true;
-  for (const auto& s : query_.selectList) {
-    if (!first) sql += ", ";
-    sql += s;
-    first = false;
+  const std::size_t anchorSize = anchor ? anchor->size() : 0;
+  SqlFragment sql;
+  // Only statements whose values all come from the filter and the anchor.
+  bool cacheable = true;
+  for (const auto& t : query_.terms) cacheable = cacheable && t.sql.params.empty();
+  for (const auto& s : query_.selectList) cacheable = cacheable && s.params.empty();
+  std::string scratch;
+  std::string& cached = cacheable ? texts_[{forward, anchorSize, inclusive && anchorSize > 0}] : scratch;
+  if (!cached.empty()) {
+    // Same shape, same text: only the values are new, in the same order.
+    sql.text = cached;
+    sql.params = query_.filter.params;
+    if (anchorSize) {
+      SqlFragment condition = beyond(*anchor, forward, inclusive);
+      sql.params.insert(sql.params.end(), condition.params.begin(), condition.params.end());
+    }
+  } else {
+    sql = SqlFragment("SELECT ");
+    bool first = true;
+    for (const auto& s : query_.selectList) {
+      if (!first) sql += ", ";
+      sql += s;
+      first = false;
+    }
+    for (const auto& t : query_.terms) {
+      if (!first) sql += ", ";
+      sql += t.sql;
+      first = false;
+    }
+    sql += " FROM " + query_.from;
+    bool where = false;
+    if (!query_.filter.empty()) {
+      sql += SqlFragment(" WHERE (") + query_.filter + ")";
+      where = true;
+    }
+    if (anchorSize) {
+      sql += where ? " AND " : " WHERE ";
+      sql += beyond(*anchor, forward, inclusive);
+    }
+    sql += " ORDER BY ";
+    for (std::size_t i = 0; i < query_.terms.size(); ++i) {
+      if (i) sql += ", ";
+      sql += query_.terms[i].sql;
+      sql += query_.terms[i].ascending == forward ? " ASC" : " DESC";
+    }
+    sql += " LIMIT " + std::to_string(pageSize_);
+    cached = sql.text;
   }
-  for (const auto& t : query_.terms) {
-    if (!first) sql += ", ";
-    sql += t.sql;
-    first = false;
-  }
-  sql += " FROM " + query_.from;
-  bool where = false;
-  if (!query_.filter.empty()) {
-    sql += SqlFragment(" WHERE (") + query_.filter + ")";
-    where = true;
-  }
-  if (anchor && !anchor->empty()) {
-    sql += where ? " AND " : " WHERE ";
-    sql += beyond(*anchor, forward, inclusive);
-  }
-  sql += " ORDER BY ";
-  for (std::size_t i = 0; i < query_.terms.size(); ++i) {
-    if (i) sql += ", ";
-    sql += query_.terms[i].sql;
-    sql += query_.terms[i].ascending == forward ? " ASC" : " DESC";
-  }
-  sql += " LIMIT " + std::to_string(pageSize_);
 
   std::vector<SqlRow> raw;
   if (!connection.run(sql, &raw)) return errorCode();
@@ -132,9 +158,7 @@ int KeysetCursor::step(Connection& connection, bool forward, const CursorRow*& r
     std::size_t i = *at_;
     if (forward ? i + 1 < buffer_.size() : i > 0) {
       at_ = forward ? i + 1 : i - 1;
-      current_ = buffer_[*at_];
-      row = &*current_;
-      clearError();
+      row = &buffer_[*at_];
       return 0;
     }
   }
@@ -143,8 +167,8 @@ int KeysetCursor::step(Connection& connection, bool forward, const CursorRow*& r
   // page already looked at), else from the pending start point.
   std::optional<std::vector<SqlValue>> anchor;
   bool inclusive = false;
-  if (current_) {
-    anchor = current_->key;
+  if (const CursorRow* current = currentRow()) {
+    anchor = current->key;
     if (farEdge_ && farEdgeForward_ == forward && at_ && *at_ == (forward ? buffer_.size() - 1 : 0)) anchor = farEdge_;
   } else if (start_) {
     anchor = start_;
@@ -161,14 +185,13 @@ int KeysetCursor::step(Connection& connection, bool forward, const CursorRow*& r
       if (!forward) std::reverse(rows.begin(), rows.end());
       buffer_ = std::move(rows);
       at_ = forward ? 0 : buffer_.size() - 1;
+      detached_.reset();
       farEdge_ = lastRaw;
       farEdgeForward_ = forward;
       fetchedAt_ = std::chrono::steady_clock::now();
-      current_ = buffer_[*at_];
       start_.reset();
       fromBeginning_ = false;
-      row = &*current_;
-      clearError();
+      row = &buffer_[*at_];
       return 0;
     }
     if (rawCount < pageSize_ || !lastRaw) {

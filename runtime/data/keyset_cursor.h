@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,10 @@ class KeysetCursor {
   void configure(KeysetQuery query);
   const KeysetQuery& query() const { return query_; }
 
-  void setPageSize(std::size_t rows) { pageSize_ = rows == 0 ? 1 : rows; }
+  void setPageSize(std::size_t rows) {
+    pageSize_ = rows == 0 ? 1 : rows;
+    texts_.clear();
+  }
   void setTimeout(std::chrono::seconds timeout) { timeout_ = timeout; }
 
   // Where the next read starts. NEXT after startAtBeginning reads the first
@@ -50,7 +55,8 @@ class KeysetCursor {
   void startAt(std::vector<SqlValue> prefix);
   void resetTo(std::vector<SqlValue> key) { startAt(std::move(key)); }
 
-  // 0 with the row, 33 at the end, or the error the connection set.
+  // 0 with the row (the error code is left to the caller to clear), 33 at
+  // the end, or the error the connection set.
   int next(Connection& connection, const CursorRow*& row) { return step(connection, true, row); }
   int previous(Connection& connection, const CursorRow*& row) { return step(connection, false, row); }
 
@@ -63,6 +69,11 @@ class KeysetCursor {
   int fetch(Connection& connection, bool forward, const std::vector<SqlValue>* anchor, bool inclusive,
             std::vector<CursorRow>& rows, std::optional<std::vector<SqlValue>>& lastRawKey, std::size_t& rawCount);
   SqlFragment beyond(const std::vector<SqlValue>& anchor, bool forward, bool inclusive) const;
+  const CursorRow* currentRow() const;
+
+  // Statement texts by their shape (direction, anchor length, inclusive):
+  // pages are read over and over with the same text and other values.
+  std::map<std::tuple<bool, std::size_t, bool>, std::string> texts_;
 
   KeysetQuery query_;
   std::size_t pageSize_ = 20;
@@ -70,7 +81,7 @@ class KeysetCursor {
 
   std::vector<CursorRow> buffer_;  // in the order's direction
   std::optional<std::size_t> at_;  // index of the current row in buffer_
-  std::optional<CursorRow> current_;
+  std::optional<CursorRow> detached_;  // the current row once its page was dropped
   std::optional<std::vector<SqlValue>> farEdge_;  // last raw key of the last forward/backward fetch
   bool farEdgeForward_ = true;
   std::chrono::steady_clock::time_point fetchedAt_;

@@ -65,17 +65,17 @@ void View::close() {
   clearError();
 }
 
-bool View::prepare() {
+File::ThreadState* View::prepare() {
   if (!open_) {
     setError(FileNotOpen);
-    return false;
+    return nullptr;
   }
   File::ThreadState* s = file_.openState();
-  if (!s) return false;
-  if (!dirty_) return true;
+  if (!s) return nullptr;
+  if (!dirty_) return s;
   if (file_.primary_.empty()) {
     setError(NotSupported, {}, "", "A view needs a primary key on its file");
-    return false;
+    return nullptr;
   }
   const SqlDialect& d = s->connection->dialect();
   const RecordDescription& fields = file_.fields();
@@ -88,7 +88,7 @@ bool View::prepare() {
     auto sql = translateExpression(*item.expr, fields, d);
     if (!sql || sql->type == ExprType::Boolean) {
       setError(NotSupported, {}, "order", "This order cannot be read in the database: " + orderText_);
-      return false;
+      return nullptr;
     }
     q.terms.push_back({sql->sql, item.ascending});
     if (item.expr->kind == ExprNode::Kind::Field) orderedFields.push_back(item.expr->field);
@@ -130,7 +130,7 @@ bool View::prepare() {
   cursor_.setPageSize(pageSize_);
   cursor_.setTimeout(std::chrono::seconds(timeoutSeconds_));
   dirty_ = false;
-  return true;
+  return s;
 }
 
 std::vector<SqlValue> View::termValues(const SqlRow& row, std::size_t count) const {
@@ -160,8 +160,8 @@ void View::set(int components) {
 }
 
 void View::read(bool forward) {
-  if (!prepare()) return;
-  File::ThreadState* s = file_.openState();
+  File::ThreadState* s = prepare();
+  if (!s) return;
   const CursorRow* row = nullptr;
   int code = forward ? cursor_.next(*s->connection, row) : cursor_.previous(*s->connection, row);
   if (code != 0) return;

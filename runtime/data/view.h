@@ -57,7 +57,9 @@ class View {
   void flush();
 
  private:
-  bool prepare();  // builds the cursor for the order and filter; false with the error set
+  // Builds the cursor for the order and filter: this thread's state of the
+  // file, or null with the error set.
+  File::ThreadState* prepare();
   std::vector<SqlValue> termValues(const SqlRow& row, std::size_t count) const;
   void read(bool forward);
 

@@ -1,0 +1,305 @@
+// How long a view takes to read a page of 20 rows: the first page, the last
+// page, a page down from the middle and a page after a SET at a key value,
+// on tables of 1,000 to 1,000,000 rows; and the same page down read by a bare
+// sqlite3 keyset statement, the floor. Prints one "figure" line per median
+// and the ratios that matter: each figure at the largest size against the
+// smallest, and the view's page down against the bare statement.
+//
+//   view_bench <data folder> [rows,rows,...]   PostgreSQL too when TARSK_DATABASE_URL is set
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/core/record.h"
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/database_location.h"
+#include "runtime/data/file.h"
+#include "runtime/data/sql_value.h"
+#include "runtime/data/view.h"
+
+namespace {
+
+constexpr int kPage = 20;
+
+rt::RecordDescription parentRecord() {
+  rt::RecordDescription r;
+  r.name = "FILE_Parent";
+  r.size = 15;
+  rt::FieldDescription name{"FIL:PARNAME", "ParName", rt::FieldType::CString, 0, 11, "@s10"};
+  rt::FieldDescription id{"FIL:SYSID", "SysId", rt::FieldType::Long, 11, 4, "@n-14"};
+  r.fields = {name, id};
+  return r;
+}
+
+rt::TableDescription parentTable() {
+  rt::TableDescription t;
+  t.name = "dbo.Parent";
+  t.owner = "(LOCAL),SQL7Test,sa,";
+  rt::KeyDescription pk;
+  pk.label = "FIL:PK_PARENT";
+  pk.name = "PK_Parent";
+  pk.components = {{1, true}};
+  pk.primary = true;
+  t.keys = {pk};
+  return t;
+}
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "view_bench: %s: %s %s\n", what.c_str(), rt::errorText().c_str(), rt::fileErrorText().c_str());
+  std::exit(1);
+}
+
+std::string withDatabase(const std::string& url, const std::string& database) {
+  std::size_t scheme = url.find("://");
+  std::size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  if (slash == std::string::npos) return url + "/" + database;
+  std::size_t end = url.find('?', slash);
+  return url.substr(0, slash + 1) + database + (end == std::string::npos ? "" : url.substr(end));
+}
+
+// One table of n rows on one backend, filled once and kept between runs.
+struct Table {
+  std::string backend;
+  int rows = 0;
+  rt::DatabaseTarget target;
+  rt::Record record{parentRecord()};
+  std::unique_ptr<rt::File> file;
+  std::unique_ptr<rt::View> view;
+  std::string middle;  // the view position of the middle row
+
+  void fill() {
+    auto c = rt::threadConnection(target);
+    if (!c) die("connect");
+    std::vector<rt::SqlRow> count;
+    const std::string table = c->dialect().tableName("dbo.Parent");
+    if (!c->runText("SELECT count(*) FROM " + table, &count)) die("count");
+    if (count.at(0).at(0).asInteger() == rows) return;
+    std::fprintf(stderr, "filling %s with %d rows...\n", backend.c_str(), rows);
+    if (!c->runText("DELETE FROM " + table, nullptr)) die("empty");
+    const std::string n = std::to_string(rows);
+    std::string fill =
+        backend == "sqlite"
+            ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + n +
+                  ") INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM c"
+            : "INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM generate_series(1, " + n +
+                  ") x";
+    if (!c->begin(60) || !c->runText(fill, nullptr) || !c->commit()) die("fill");
+    if (backend == "postgresql") c->runText("ANALYZE " + table, nullptr);
+  }
+
+  void activate(Table*& active) {
+    if (active == this) return;
+    if (active) {
+      active->view.reset();
+      active->file->close();
+    }
+    rt::closeThreadConnections();
+    rt::overrideDatabase(target);
+    if (!file) {
+      fill();
+      file = std::make_unique<rt::File>(parentTable(), record);
+    }
+    file->open();
+    if (rt::errorCode()) die("open");
+    view = std::make_unique<rt::View>(*file);
+    view->open();
+    view->setOrder("FIL:SYSID");
+    view->setBuffer(kPage, 2, 0, 0);
+    // The middle row's position, as a browse keeps it in its list.
+    record.clear();
+    rt::writeField(record.data(), record.description().fields[1], rt::SqlValue::ofInteger(rows / 2));
+    view->set(1);
+    view->next();
+    middle = view->position();
+    if (rt::errorCode()) die("middle");
+    active = this;
+  }
+
+  void page(bool forward) {
+    for (int i = 0; i < kPage; ++i) {
+      forward ? view->next() : view->previous();
+      if (rt::errorCode()) die("read");
+    }
+  }
+};
+
+Table* activeTable = nullptr;
+
+// The floor: the same page read by a bare prepared statement.
+struct RawSqlite {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  explicit RawSqlite(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) die("raw open");
+    const char* sql = "SELECT \"ParName\", \"SysId\" FROM \"Parent\" WHERE \"SysId\" >= ?1 ORDER BY \"SysId\" LIMIT 20";
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) die("raw prepare");
+  }
+  ~RawSqlite() {
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+  void page(int from) {
+    sqlite3_reset(statement);
+    sqlite3_bind_int64(statement, 1, from);
+    int n = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 1));
+      ++n;
+    }
+    if (n != kPage) die("raw page");
+  }
+};
+
+class FigureReporter : public benchmark::BenchmarkReporter {
+ public:
+  std::map<std::string, double> medians;
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+      const std::string& name = r.run_name.function_name;
+      medians[name] = r.GetAdjustedRealTime();
+      std::printf("figure %s %.2f\n", name.c_str(), medians[name]);
+      std::fflush(stdout);
+    }
+  }
+};
+
+void registerFigure(const std::string& name, std::function<void(benchmark::State&)> body) {
+  benchmark::RegisterBenchmark(name.c_str(), std::move(body))
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(7)
+      ->ReportAggregatesOnly(true)
+      ->MinTime(0.05);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: view_bench <data folder> [rows,rows,...]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  std::vector<int> sizes{1000, 100000, 1000000};
+  if (argc > 2) {
+    sizes.clear();
+    std::stringstream list(argv[2]);
+    for (std::string item; std::getline(list, item, ',');) sizes.push_back(std::atoi(item.c_str()));
+  }
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> backends{"sqlite"};
+  const char* serverUrl = std::getenv("TARSK_DATABASE_URL");
+  if (serverUrl && *serverUrl) backends.push_back("postgresql");
+
+  std::vector<std::unique_ptr<Table>> tables;
+  std::vector<std::unique_ptr<RawSqlite>> raws;
+  for (const auto& backend : backends) {
+    for (int rows : sizes) {
+      auto t = std::make_unique<Table>();
+      t->backend = backend;
+      t->rows = rows;
+      if (backend == "sqlite") {
+        t->target = {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};
+      } else {
+        const std::string database = "tarsk_bench_" + std::to_string(rows);
+        auto admin = rt::threadConnection({"postgresql", serverUrl});
+        if (!admin) die("server");
+        std::vector<rt::SqlRow> found;
+        admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found);
+        if (found.empty() && !admin->runText("CREATE DATABASE " + database, nullptr)) die("create database");
+        t->target = {"postgresql", withDatabase(serverUrl, database)};
+        auto c = rt::threadConnection(t->target);
+        if (!c) die("connect");
+        std::ifstream schemaFile;  // the schema is applied once per database
+        std::vector<rt::SqlRow> exists;
+        c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL", &exists);
+        if (exists.empty() || exists[0][0].asInteger() == 0) {
+          const char* schema = std::getenv("TARSK_POSTGRES_SCHEMA");
+          std::ifstream in(schema ? schema : "schema/postgresql.sql");
+          std::stringstream text;
+          text << in.rdbuf();
+          if (text.str().empty() || !c->runText(text.str(), nullptr)) die("schema");
+        }
+      }
+      Table* table = t.get();
+      const std::string suffix = "." + backend + "." + std::to_string(rows);
+      registerFigure("view.first_page" + suffix, [table](benchmark::State& state) {
+        table->activate(activeTable);
+        for (auto _ : state) {
+          table->view->set();
+          table->page(true);
+        }
+      });
+      registerFigure("view.last_page" + suffix, [table](benchmark::State& state) {
+        table->activate(activeTable);
+        for (auto _ : state) {
+          table->view->set();
+          table->page(false);
+        }
+      });
+      registerFigure("view.page_down" + suffix, [table](benchmark::State& state) {
+        table->activate(activeTable);
+        for (auto _ : state) {
+          table->view->reset(table->middle);
+          table->page(true);
+        }
+      });
+      registerFigure("view.locate" + suffix, [table](benchmark::State& state) {
+        table->activate(activeTable);
+        auto& field = table->record.description().fields[1];
+        for (auto _ : state) {
+          rt::writeField(table->record.data(), field, rt::SqlValue::ofInteger(table->rows * 3 / 4));
+          table->view->set(1);
+          table->page(true);
+        }
+      });
+      if (backend == "sqlite") {
+        registerFigure("view.page_down.raw_sqlite." + std::to_string(rows), [table, &raws](benchmark::State& state) {
+          table->activate(activeTable);  // makes sure the file is filled
+          raws.push_back(std::make_unique<RawSqlite>(table->target.location));
+          RawSqlite& raw = *raws.back();
+          for (auto _ : state) raw.page(table->rows / 2);
+        });
+      }
+      tables.push_back(std::move(t));
+    }
+  }
+
+  benchmark::Initialize(&argc, argv);
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  // The ratios the goals are about.
+  auto& m = reporter.medians;
+  const std::string small = std::to_string(sizes.front()), large = std::to_string(sizes.back());
+  for (const auto& backend : backends) {
+    for (const char* op : {"first_page", "last_page", "page_down", "locate"}) {
+      std::string a = std::string("view.") + op + "." + backend + "." + small;
+      std::string b = std::string("view.") + op + "." + backend + "." + large;
+      if (m.count(a) && m.count(b) && m[a] > 0)
+        std::printf("ratio view.%s.%s.%s_vs_%s %.2f\n", op, backend.c_str(), large.c_str(), small.c_str(), m[b] / m[a]);
+    }
+  }
+  for (int rows : sizes) {
+    std::string view = "view.page_down.sqlite." + std::to_string(rows);
+    std::string raw = "view.page_down.raw_sqlite." + std::to_string(rows);
+    if (m.count(view) && m.count(raw) && m[raw] > 0)
+      std::printf("ratio view.page_down.sqlite_vs_raw_sqlite.%d %.2f\n", rows, m[view] / m[raw]);
+  }
+  tables.clear();
+  rt::closeThreadConnections();
+  return 0;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds and runs a benchmark (optimised, no sanitizers) and prints its
+# "figure" and "ratio" lines.
+#
+#   run-bench.sh view [rows,rows,...]   default 1000,100000,1000000
+# The view benchmark runs on SQLite, and on PostgreSQL too when
+# TARSK_DATABASE_URL names a server. Its tables are kept in build/bench/data
+# so that later runs skip filling them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+which=${1:?which benchmark: view}
+shift
+bash scripts/install-deps.sh
+
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARSK_BENCH=ON -DTARSK_TESTS=OFF -DTARSK_QT=OFF >/dev/null
+case "$which" in
+  view)
+    cmake --build "$build" -j 2 --target view_bench
+    TARSK_POSTGRES_SCHEMA=$PWD/schema/postgresql.sql "$build/bench/view_bench" "$build/data" "$@"
+    ;;
+  *) echo "unknown benchmark: $which" >&2; exit 2 ;;
+esac
