@@ -77,6 +77,10 @@ WindowView::WindowView(ScreenController& screen, const WindowState& state, QMdiA
 
 WindowView::~WindowView() {
   closing_ = true;
+  for (QWidget* watched : {main_.data(), subWindow_.data(), client_.data()})
+    if (watched) watched->removeEventFilter(this);
+  for (auto& c : controls_)
+    if (c->widget) c->widget->removeEventFilter(this);
   if (main_) delete main_.data();
   else if (subWindow_) delete subWindow_.data();
   else if (client_) delete client_.data();
@@ -139,7 +143,7 @@ QWidget* WindowView::outerWidget() const {
   return client_;
 }
 
-QMainWindow* WindowView::mainWindow() const { return main_; }
+QMainWindow* WindowView::mainWindow() const { return main(); }
 
 void WindowView::show() {
   QWidget* outer = outerWidget();
@@ -172,8 +176,8 @@ void WindowView::applyWindow() {
   QPoint where(placed ? units_.toPixelsX(r.x) : 0, placed ? units_.toPixelsY(r.y) : 0);
   if (main_) {
     if (size.isEmpty()) size = QSize(900, 640);
-    main_->resize(size);
-    if (placed) main_->move(where);
+    main()->resize(size);
+    if (placed) main()->move(where);
   } else {
     auto* client = static_cast<ClientArea*>(client_.data());
     if (size.isEmpty()) size = QSize(200, 100);
@@ -184,11 +188,11 @@ void WindowView::applyWindow() {
                   state_.maxHeight > 0 ? units_.toPixelsY(state_.maxHeight) : QWIDGETSIZE_MAX);
     client->setMaximumSize(maximum);
     if (!(state_.flags & WindowResizable)) client->setFixedSize(size);
-    if (subWindow_) {
-      QSize frameExtra = subWindow_->size() - subWindow_->widget()->size();
-      if (!subWindow_->isVisible()) frameExtra = subWindow_->sizeHint() - client->sizeHint();
-      if (!subWindow_->isMaximized()) subWindow_->resize(size + frameExtra.expandedTo(QSize(0, 0)));
-      if (placed) subWindow_->move(where);
+    if (QMdiSubWindow* sub = subWindow()) {
+      QSize frameExtra = sub->size() - client->size();
+      if (!sub->isVisible()) frameExtra = sub->sizeHint() - client->sizeHint();
+      if (!sub->isMaximized()) sub->resize(size + frameExtra.expandedTo(QSize(0, 0)));
+      if (placed) sub->move(where);
     } else {
       client->resize(size);
       if (placed) {
@@ -206,10 +210,10 @@ void WindowView::applyWindow() {
 
 void WindowView::setInputAllowed(bool allowed) {
   inputAllowed_ = allowed;
-  if (main_) {
+  if (QMainWindow* main = this->main()) {
     // The frame stays usable for its own thread's menu; only its client
     // controls would be blocked, and it has none on the screen.
-    if (main_->menuBar()) main_->menuBar()->setEnabled(allowed);
+    main->menuBar()->setEnabled(allowed);
     if (toolbar_) toolbar_->setEnabled(allowed);
     return;
   }
@@ -217,7 +221,7 @@ void WindowView::setInputAllowed(bool allowed) {
 }
 
 void WindowView::showStatus(const QString& text) {
-  if (main_) main_->statusBar()->showMessage(text);
+  if (QMainWindow* main = this->main()) main->statusBar()->showMessage(text);
 }
 
 // ------------------------------------------------------------- controls
@@ -594,31 +598,35 @@ void WindowView::applyTab(ControlView& view) {
 
 void WindowView::createMenuControl(ControlView& view) {
   const ControlState& s = view.state;
-  if (!main_) return;  // only the frame shows a menu bar
+  QMainWindow* main = this->main();
+  if (!main) return;  // only the frame shows a menu bar
   ControlView* parent = s.parent != 0 ? find(s.parent) : nullptr;
   QMenu* parentMenu = parent ? parent->menu.data() : nullptr;
   int number = s.number;
   if (s.type == ControlType::Menu) {
-    QMenu* menu = parentMenu ? parentMenu->addMenu(QString()) : main_->menuBar()->addMenu(QString());
+    QMenu* menu = parentMenu ? parentMenu->addMenu(QString()) : main->menuBar()->addMenu(QString());
     menu->setObjectName(QStringLiteral("control:%1").arg(number));
     view.menu = menu;
     view.action = menu->menuAction();
     return;
   }
-  QAction* action = parentMenu ? parentMenu->addAction(QString()) : main_->menuBar()->addAction(QString());
+  QAction* action = parentMenu ? parentMenu->addAction(QString()) : main->menuBar()->addAction(QString());
   action->setObjectName(QStringLiteral("control:%1").arg(number));
   connect(action, &QAction::triggered, this, [this, number] { send(UserInput::press(number)); });
   view.action = action;
 }
 
 void WindowView::createToolbarControl(ControlView& view) {
-  if (!main_) return;  // only the frame shows a toolbar
+  QMainWindow* main = this->main();
+  if (!main) return;  // only the frame shows a toolbar
   if (!toolbar_) {
-    toolbar_ = main_->addToolBar(QStringLiteral("Toolbar"));
-    toolbar_->setObjectName(QStringLiteral("toolbar"));
-    toolbar_->setMovable(false);
-    toolbar_->setIconSize(QSize(16, 16));
+    QToolBar* bar = main->addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(16, 16));
+    toolbar_ = bar;
   }
+  QToolBar* bar = toolbar();
   int number = view.state.number;
   // Buttons keep the order of their x positions, with a separator where the
   // definition leaves a gap between groups.
@@ -635,13 +643,13 @@ void WindowView::createToolbarControl(ControlView& view) {
   }
   if (previous) {
     int end = previous->state.position.x + previous->state.position.width;
-    if (view.state.position.x - end >= kToolbarGroupGap) toolbar_->insertSeparator(before);
+    if (view.state.position.x - end >= kToolbarGroupGap) bar->insertSeparator(before);
   }
-  auto* action = new QAction(toolbar_);
+  auto* action = new QAction(bar);
   action->setObjectName(QStringLiteral("control:%1").arg(number));
   action->setProperty(kControlProperty, number);
-  toolbar_->insertAction(before, action);
-  if (QWidget* button = toolbar_->widgetForAction(action)) {
+  bar->insertAction(before, action);
+  if (QWidget* button = bar->widgetForAction(action)) {
     button->setObjectName(QStringLiteral("control:%1").arg(number));
     button->setFocusPolicy(Qt::NoFocus);
   }
@@ -729,10 +737,10 @@ void WindowView::sendResize() {
 void WindowView::closeForReal() { closing_ = true; }
 
 bool WindowView::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* outer = outerWidget();
+  if (closing_) return false;
   switch (event->type()) {
     case QEvent::Close:
-      if (watched == outer && !closing_) {
+      if (watched == outerWidget()) {
         // The program decides whether the window closes.
         event->ignore();
         send(UserInput::close());
@@ -747,7 +755,7 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     case QEvent::WindowActivate:
-      if (watched == outer && !subWindow_) send(UserInput::activate());
+      if (watched == outerWidget() && !subWindow_) send(UserInput::activate());
       return false;
     case QEvent::KeyPress: {
       auto* widget = qobject_cast<QWidget*>(watched);

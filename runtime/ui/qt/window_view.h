@@ -57,7 +57,7 @@ class WindowView : public QObject {
   // top-level widget. Null once the frame that held it has gone.
   QWidget* outerWidget() const;
   QWidget* client() const { return client_; }
-  QMdiArea* mdiArea() const { return mdiArea_; }
+  QMdiArea* mdiArea() const { return qobject_cast<QMdiArea*>(mdiArea_.data()); }
   QMainWindow* mainWindow() const;
   QWidget* controlWidget(int number) const;
   QAction* controlAction(int number) const;
@@ -105,11 +105,16 @@ class WindowView : public QObject {
   WindowState state_;
   DialogUnits units_;
   QFont font_;
-  QPointer<QMainWindow> main_;
-  QPointer<QMdiSubWindow> subWindow_;
+  // Held as plain widgets: their events reach this view's filter while Qt
+  // takes them apart, when they are no longer of their own class.
+  QMainWindow* main() const { return qobject_cast<QMainWindow*>(main_.data()); }
+  QMdiSubWindow* subWindow() const { return qobject_cast<QMdiSubWindow*>(subWindow_.data()); }
+  QToolBar* toolbar() const { return qobject_cast<QToolBar*>(toolbar_.data()); }
+  QPointer<QWidget> main_;
+  QPointer<QWidget> subWindow_;
   QPointer<QWidget> client_;
-  QPointer<QMdiArea> mdiArea_;
-  QPointer<QToolBar> toolbar_;
+  QPointer<QWidget> mdiArea_;
+  QPointer<QWidget> toolbar_;
   std::vector<std::unique_ptr<ControlView>> controls_;  // in the order the model sent them
   int pendingEntry_ = 0;
   bool applying_ = false;
