@@ -1,0 +1,359 @@
+#include "framework/data/relation_manager.h"
+
+#include "framework/errors/error_manager.h"
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/transaction.h"
+#include "runtime/ui/dialogs.h"
+
+std::int32_t RelationManager::cascadeStamp = 0;
+
+namespace {
+
+constexpr int TransactionWaitSeconds = 2;
+constexpr std::uint8_t NestedWalk = 128;
+
+bool actsOn(std::uint8_t mode) {
+  return mode == RelationManager::ModeClear || mode == RelationManager::ModeRestrict ||
+         mode == RelationManager::ModeCascade;
+}
+
+// Restores a file's saved state however a walk over its records ends.
+class SavedFileState {
+ public:
+  explicit SavedFileState(FileManager& file) : file_(file), id_(file.SaveFile()) {}
+  ~SavedFileState() { file_.RestoreFile(id_, true); }
+  SavedFileState(const SavedFileState&) = delete;
+  SavedFileState& operator=(const SavedFileState&) = delete;
+
+ private:
+  FileManager& file_;
+  std::uint16_t id_;
+};
+
+}  // namespace
+
+void RelationManager::Init(FileManager& fileManager, bool useLogout) {
+  ME = &fileManager;
+  RELATIONS = std::make_unique<std::vector<RelationEntry>>();
+  USELOGOUT = useLogout ? 1 : 0;
+  LASTTOUCHED = 0;
+}
+
+void RelationManager::Kill() {
+  if (RELATIONS)
+    for (RelationEntry& r : *RELATIONS)
+      if (r.FIELDS) r.FIELDS->Kill();
+  RELATIONS.reset();
+}
+
+void RelationManager::AddRelation(RelationManager& relatedManager) {
+  RELATIONS->push_back(RelationEntry{&relatedManager, nullptr, NoKey, 0, 0});
+}
+
+void RelationManager::AddRelation(RelationManager& relatedManager, std::uint8_t updateMode,
+                                  std::uint8_t deleteMode, FileKey hisKey) {
+  auto pairs = std::make_unique<BufferedPairs>();
+  pairs->Init();
+  RELATIONS->push_back(RelationEntry{&relatedManager, std::move(pairs), hisKey, updateMode, deleteMode});
+}
+
+void RelationManager::AddRelationLink(const rt::AnyRef& myField, const rt::AnyRef& hisField) {
+  if (RELATIONS->empty() || !RELATIONS->back().FIELDS) return;
+  RELATIONS->back().FIELDS->AddPair(myField, hisField);
+}
+
+void RelationManager::ListLinkingFields(RelationManager& relatedManager, FieldPairs& targetPairs) {
+  for (const RelationEntry& r : *RELATIONS) {
+    if (r.FILE != &relatedManager) continue;
+    if (r.FIELDS && r.FIELDS->REALLIST) {
+      for (const BufferedPair& p : *r.FIELDS->REALLIST) targetPairs.AddPair(p.RIGHT, p.LEFT);
+      return;
+    }
+    // A bare relation: the links live on the relation the other way round.
+    for (const RelationEntry& back : *relatedManager.RELATIONS) {
+      if (back.FILE != this || !back.FIELDS || !back.FIELDS->REALLIST) continue;
+      for (const BufferedPair& p : *back.FIELDS->REALLIST) targetPairs.AddPair(p.LEFT, p.RIGHT);
+      return;
+    }
+    return;
+  }
+}
+
+// --- Opening and closing the cascade
+
+bool RelationManager::visited(bool nested) {
+  if (!nested) ++cascadeStamp;
+  else if (LASTTOUCHED == cascadeStamp) return true;
+  LASTTOUCHED = cascadeStamp;
+  return false;
+}
+
+ErrorLevel RelationManager::Open(bool nested) {
+  if (visited(nested)) return LevelSilent;
+  ErrorLevel result = ME->Open();
+  // A form needs its own file physically open, even when it opens lazily.
+  if (!nested && result == LevelSilent) result = ME->UseFile(2);
+  for (RelationEntry& r : *RELATIONS) {
+    if (result != LevelSilent) break;
+    result = r.FILE->Open(true);
+  }
+  return result;
+}
+
+ErrorLevel RelationManager::Close(bool nested) {
+  if (visited(nested)) return LevelSilent;
+  ErrorLevel result = ME->Close();
+  for (RelationEntry& r : *RELATIONS) {
+    if (result != LevelSilent) break;
+    result = r.FILE->Close(true);
+  }
+  return result;
+}
+
+void RelationManager::SetQuickScan(std::uint8_t on, std::uint8_t propagate) {
+  ME->FILE->send(on == 1 ? "QUICKSCAN=on" : "QUICKSCAN=off");
+  if (propagate == 0) return;
+  if (propagate & NestedWalk) {
+    if (LASTTOUCHED == cascadeStamp) return;
+  } else {
+    ++cascadeStamp;
+    propagate |= NestedWalk;
+  }
+  LASTTOUCHED = cascadeStamp;
+  const std::uint8_t which = propagate & 127;
+  for (RelationEntry& r : *RELATIONS) {
+    const bool pointsDown = r.HISKEY != NoKey;
+    if ((which == 1 && pointsDown) || (which == 2 && !pointsDown)) continue;
+    r.FILE->SetQuickScan(on, propagate);
+  }
+}
+
+void RelationManager::SaveLinkingFields() {
+  for (RelationEntry& r : *RELATIONS)
+    if (r.FIELDS) r.FIELDS->AssignLeftToBuffer();
+}
+
+ErrorLevel RelationManager::CancelAutoInc() { return ME->CancelAutoInc(this); }
+
+// --- Transactions
+
+ErrorLevel RelationManager::EnlistFile() {
+  ME->UseFile(2);
+  if (!USELOGOUT) return LevelSilent;
+  ME->FILE->enlist();
+  switch (rt::errorCode()) {
+    case rt::NoError:
+      return LevelSilent;
+    case rt::NotSupported:
+      USELOGOUT = 0;  // this driver cannot frame the file: go on without
+      return LevelSilent;
+    default:
+      ME->RaiseError(ErrTransactionFailed);
+      return LevelInform;
+  }
+}
+
+ErrorLevel RelationManager::EnlistForUpdate() {
+  ErrorLevel result = EnlistFile();
+  for (RelationEntry& r : *RELATIONS) {
+    if (result != LevelSilent) break;
+    if (r.UPDATEMODE == ModeClear || r.UPDATEMODE == ModeCascade) result = r.FILE->EnlistForUpdate();
+  }
+  return result;
+}
+
+ErrorLevel RelationManager::EnlistForDelete() {
+  ErrorLevel result = EnlistFile();
+  for (RelationEntry& r : *RELATIONS) {
+    if (result != LevelSilent) break;
+    if (r.DELETEMODE == ModeCascade) result = r.FILE->EnlistForDelete();
+    else if (r.DELETEMODE == ModeClear) result = r.FILE->EnlistForUpdate();
+  }
+  return result;
+}
+
+ErrorLevel RelationManager::beginTransaction() {
+  rt::logout(TransactionWaitSeconds);
+  if (rt::errorCode() == 0) return LevelSilent;
+  ME->RaiseError(ErrTransactionFailed);
+  return LevelInform;
+}
+
+void RelationManager::rollbackIfFramed() {
+  if (USELOGOUT) rt::rollback();
+}
+
+// --- Update
+
+ErrorLevel RelationManager::Update(bool fromForm) {
+  ErrorLevel result = update(fromForm);
+  Close(false);
+  return result;
+}
+
+ErrorLevel RelationManager::update(bool fromForm) {
+  if (ErrorLevel opened = Open(false); opened != LevelSilent) return opened;
+  if (USELOGOUT) {
+    if (ErrorLevel enlisted = EnlistForUpdate(); enlisted != LevelSilent) return enlisted;
+    if (USELOGOUT && beginTransaction() != LevelSilent) return LevelInform;
+  }
+  ErrorLevel written = ME->TryUpdate();
+  if (written != LevelSilent) {
+    rollbackIfFramed();
+    FileInfoEntry& info = ME->SelectThread();
+    if (fromForm && info.LASTERROR == ErrChangedElsewhere) info.LASTERROR = ErrChangedElsewhereShown;
+    if (written == LevelInform) ME->RaiseLastError();
+    const auto last = ME->SelectThread().LASTERROR;
+    return last == ErrChangedElsewhere || last == ErrChangedElsewhereShown ? LevelInform : LevelAsk;
+  }
+  for (RelationEntry& r : *RELATIONS) {
+    if (!actsOn(r.UPDATEMODE) || !r.FIELDS || r.FIELDS->EqualLeftBuffer()) continue;
+    ErrorLevel result = r.FILE->UpdateSecondary(r.HISKEY, *r.FIELDS, r.UPDATEMODE);
+    if (result != LevelSilent) {
+      r.FIELDS->AssignRightToLeft();
+      return result;
+    }
+  }
+  if (USELOGOUT) rt::commit();
+  return LevelSilent;
+}
+
+ErrorLevel RelationManager::UpdateSecondary(FileKey hisKey, BufferedPairs& pairs, std::uint8_t mode) {
+  ME->UseFile(2);
+  SavedFileState saved(*ME);
+  ME->BUFFER->clear();
+  pairs.AssignBufferToRight();
+  ME->ClearKey(hisKey, static_cast<int>(pairs.Count()) + 1, MaxKeyComponents);
+  ME->FILE->setFromBuffer(hisKey);
+  for (;;) {
+    if (ME->TryNext() == LevelFatal) {
+      rollbackIfFramed();
+      ME->RaiseLastError();
+      return LevelInform;
+    }
+    if (ME->GetEOF() || !pairs.EqualRightBuffer()) return LevelSilent;
+    SaveLinkingFields();
+    switch (mode) {
+      case ModeRestrict:
+        ME->SetError(ErrUpdateRestricted);
+        rollbackIfFramed();
+        ME->RaiseLastError();
+        pairs.AssignBufferToLeft();
+        return LevelInform;
+      case ModeClear:
+        pairs.ClearRight();
+        break;
+      case ModeCascade:
+        pairs.AssignLeftToRight();
+        break;
+      default:
+        return LevelSilent;
+    }
+    if (PutWithCascade() != LevelSilent) return LevelInform;
+  }
+}
+
+ErrorLevel RelationManager::PutWithCascade() {
+  for (RelationEntry& r : *RELATIONS) {
+    if (!actsOn(r.UPDATEMODE) || !r.FIELDS || r.FIELDS->EqualLeftBuffer()) continue;
+    if (r.FILE->UpdateSecondary(r.HISKEY, *r.FIELDS, r.UPDATEMODE) != LevelSilent) {
+      r.FIELDS->AssignRightToLeft();
+      return LevelInform;
+    }
+  }
+  if (ME->TryUpdate() == LevelSilent) return LevelSilent;
+  rollbackIfFramed();
+  return ME->RaiseLastError();
+}
+
+// --- Delete
+
+ErrorLevel RelationManager::Delete(bool ask) {
+  if (ask && ME->RaiseError(ErrConfirmDelete) != LevelSilent) return LevelInform;
+  for (;;) {
+    bool final = false;
+    ErrorLevel result = deleteOnce(final);
+    rt::setCursor({});
+    Close(false);
+    if (result == LevelSilent || final) return result;
+    if (ME->RaiseError(ErrDeleteRetry) != LevelSilent) return LevelInform;
+  }
+}
+
+ErrorLevel RelationManager::deleteOnce(bool& final) {
+  final = true;
+  rt::setCursor(rt::CursorBusy);
+  const std::string position = ME->GetPosition();
+  if (ErrorLevel opened = Open(false); opened != LevelSilent) return opened;
+  if (USELOGOUT) {
+    if (ErrorLevel enlisted = EnlistForDelete(); enlisted != LevelSilent) return enlisted;
+    if (USELOGOUT && beginTransaction() != LevelSilent) return LevelInform;
+  }
+  // Read again inside the transaction: what is deleted is what is stored now.
+  if (ErrorLevel reread = ME->Reget(position); reread != LevelSilent) {
+    rollbackIfFramed();
+    ME->RaiseError(ErrDeleteFailed);
+    return LevelInform;
+  }
+  for (RelationEntry& r : *RELATIONS) {
+    if (!actsOn(r.DELETEMODE) || !r.FIELDS) continue;
+    if (ErrorLevel result = r.FILE->DeleteSecondary(r.HISKEY, *r.FIELDS, r.DELETEMODE); result != LevelSilent)
+      return result;
+  }
+  ME->FILE->remove();
+  if (rt::errorCode() != 0) {
+    ME->SetError(ErrDeleteFailed);
+    rollbackIfFramed();
+    ME->RaiseLastError();
+    final = false;
+    return LevelInform;
+  }
+  if (USELOGOUT) rt::commit();
+  return LevelSilent;
+}
+
+ErrorLevel RelationManager::DeleteSecondary(FileKey hisKey, BufferedPairs& pairs, std::uint8_t mode) {
+  ME->UseFile(2);
+  SavedFileState saved(*ME);
+  ME->BUFFER->clear();
+  pairs.AssignLeftToRight();
+  ME->ClearKey(hisKey, static_cast<int>(pairs.Count()) + 1, MaxKeyComponents);
+  ME->FILE->setFromBuffer(hisKey);
+  for (;;) {
+    if (ME->TryNext() == LevelFatal) {
+      rollbackIfFramed();
+      ME->RaiseLastError();
+      return LevelInform;
+    }
+    if (ME->GetEOF() || !pairs.Equal()) return LevelSilent;
+    switch (mode) {
+      case ModeRestrict:
+        ME->SetError(ErrDeleteRestricted);
+        rollbackIfFramed();
+        ME->RaiseLastError();
+        return LevelInform;
+      case ModeClear:
+        SaveLinkingFields();
+        pairs.ClearRight();
+        if (PutWithCascade() != LevelSilent) return LevelInform;
+        break;
+      case ModeCascade:
+        for (RelationEntry& r : *RELATIONS) {
+          if (!actsOn(r.DELETEMODE) || !r.FIELDS) continue;
+          if (ErrorLevel result = r.FILE->DeleteSecondary(r.HISKEY, *r.FIELDS, r.DELETEMODE);
+              result != LevelSilent)
+            return result;
+        }
+        ME->FILE->remove();
+        if (rt::errorCode() != 0) {
+          ME->SetError(ErrDeleteFailed);
+          rollbackIfFramed();
+          ME->RaiseLastError();
+          return LevelInform;
+        }
+        break;
+      default:
+        return LevelSilent;
+    }
+  }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// One file's relations to other files: opens and closes the file together
+// with its related files, and keeps referential integrity when a record's
+// linking fields change or the record is deleted (restrict, clear or
+// cascade, per relation and separately for update and delete), framed in
+// one transaction so that a failure part-way leaves nothing changed.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/data/field_pairs.h"
+#include "framework/data/file_manager.h"
+
+class RelationManager;
+
+struct RelationEntry {
+  RelationManager* FILE = nullptr;
+  std::unique_ptr<BufferedPairs> FIELDS;  // left: this file's field, right: the related file's
+  FileKey HISKEY = NoKey;                 // the related key beginning with the links; NoKey on bare relations
+  std::uint8_t UPDATEMODE = 0;
+  std::uint8_t DELETEMODE = 0;
+};
+
+class RelationManager {
+ public:
+  // What a change of linking fields, or a delete, does to related records.
+  enum Mode : std::uint8_t { ModeClear = 1, ModeRestrict = 2, ModeCascade = 3 };
+  // Leading key components that may follow the linking ones.
+  static constexpr int MaxKeyComponents = 22;
+
+  RelationManager() = default;
+  RelationManager(const RelationManager&) = delete;
+  RelationManager& operator=(const RelationManager&) = delete;
+  virtual ~RelationManager() = default;
+
+  // Override points, in slot order.
+  virtual ErrorLevel CancelAutoInc();
+  virtual ErrorLevel Close(bool nested = false);
+  virtual ErrorLevel Delete(bool ask = true);
+  virtual ErrorLevel DeleteSecondary(FileKey hisKey, BufferedPairs& pairs, std::uint8_t mode);
+  virtual void Kill();
+  virtual ErrorLevel Open(bool nested = false);
+  virtual void SaveLinkingFields();
+  virtual void SetQuickScan(std::uint8_t on, std::uint8_t propagate = 0);
+  virtual ErrorLevel Update(bool fromForm = false);
+  virtual ErrorLevel UpdateSecondary(FileKey hisKey, BufferedPairs& pairs, std::uint8_t mode);
+
+  void Init(FileManager& fileManager, bool useLogout);
+  void AddRelation(RelationManager& relatedManager);
+  void AddRelation(RelationManager& relatedManager, std::uint8_t updateMode, std::uint8_t deleteMode,
+                   FileKey hisKey);
+  void AddRelationLink(const rt::AnyRef& myField, const rt::AnyRef& hisField);
+  void ListLinkingFields(RelationManager& relatedManager, FieldPairs& targetPairs);
+
+  FileManager* ME = nullptr;
+  std::unique_ptr<std::vector<RelationEntry>> RELATIONS;
+  RelationManager* ALIASFILE = nullptr;
+  std::uint8_t USELOGOUT = 0;
+  std::int32_t LASTTOUCHED = 0;
+
+  // Shared by every manager: a top-level walk takes a new stamp, and a
+  // manager that already carries it is not visited again.
+  static std::int32_t cascadeStamp;
+
+ private:
+  ErrorLevel EnlistFile();
+  ErrorLevel EnlistForUpdate();
+  ErrorLevel EnlistForDelete();
+  ErrorLevel beginTransaction();
+  void rollbackIfFramed();
+  ErrorLevel PutWithCascade();
+  ErrorLevel update(bool fromForm);
+  // One pass of a delete: 0, the result of a step that ends the delete at
+  // once (`final` set), or 5 after a failed DELETE (the retry is offered).
+  ErrorLevel deleteOnce(bool& final);
+  bool visited(bool nested);
+};
