@@ -30,6 +30,11 @@ class SavedFileState {
   std::uint16_t id_;
 };
 
+// After a failed walk the related file's record is back as it was before
+// the walk, so the old linking values are taken from the pairs' buffers,
+// where they were saved before the change.
+void restoreLinks(BufferedPairs& pairs) { pairs.AssignBufferToLeft(); }
+
 }  // namespace
 
 void RelationManager::Init(FileManager& fileManager, bool useLogout) {
@@ -210,7 +215,7 @@ ErrorLevel RelationManager::update(bool fromForm) {
     if (!actsOn(r.UPDATEMODE) || !r.FIELDS || r.FIELDS->EqualLeftBuffer()) continue;
     ErrorLevel result = r.FILE->UpdateSecondary(r.HISKEY, *r.FIELDS, r.UPDATEMODE);
     if (result != LevelSilent) {
-      r.FIELDS->AssignRightToLeft();
+      restoreLinks(*r.FIELDS);
       return result;
     }
   }
@@ -257,7 +262,7 @@ ErrorLevel RelationManager::PutWithCascade() {
   for (RelationEntry& r : *RELATIONS) {
     if (!actsOn(r.UPDATEMODE) || !r.FIELDS || r.FIELDS->EqualLeftBuffer()) continue;
     if (r.FILE->UpdateSecondary(r.HISKEY, *r.FIELDS, r.UPDATEMODE) != LevelSilent) {
-      r.FIELDS->AssignRightToLeft();
+      restoreLinks(*r.FIELDS);
       return LevelInform;
     }
   }
