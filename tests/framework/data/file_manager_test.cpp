@@ -105,8 +105,7 @@ TEST_P(FileManagerTest, OpenFailuresAreRecoveredOrReportedAsTheDriverAnswers) {
       {"read-only fallback", 2, rt::AccessDenied, {"Access Denied"}, LevelSilent, 64, 3},
       {"refused read only too", 4, rt::AccessDenied, {"Access Denied", "File Access Error"}, LevelFatal, 64, 4},
       {"recovered after Recover=", 1, rt::AccessDenied, {}, LevelSilent, 66, 2},
-      // The file layer cannot BUILD a file that did not open, so the repair fails.
-      {"key file not rebuilt", 1, rt::KeyFileInvalid, {"Invalid Key", "Key was not built"}, LevelFatal, 66, 1},
+      {"key file rebuilt", 1, rt::KeyFileInvalid, {"Invalid Key"}, LevelSilent, 66, 2},
       {"other error", 1, rt::FileDriverError, {"File Access Error"}, LevelFatal, 66, 1},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,124 @@
+// The view manager: the filter text it builds from a range and named
+// filters, and a child list limited to its parent's current record read
+// through the runtime's views on both backends.
+#include <gtest/gtest.h>
+
+#include "family_fixture.h"
+#include "framework/data/view_manager.h"
+#include "runtime/core/fixed_text.h"
+
+namespace fwtest {
+namespace {
+
+TEST(QuoteValueTest, TextsAreQuotedWithQuotesDoubledAndNumbersArePlain) {
+  char text[12] = {};
+  std::int32_t number = 0;
+  const rt::AnyRef textField = rt::AnyRef::cstring(text);
+  const rt::AnyRef numberField(number);
+  struct Case {
+    const char* name;
+    const rt::AnyRef* field;
+    rt::Value value;
+    const char* expected;
+  } cases[] = {
+      {"CHD:NAME", &textField, "O'Brien", "'O''Brien'"},
+      {"UPPER(CHD:NAME)", &textField, "O'Brien", "UPPER('O''Brien')"},
+      {"CHD:NAME", &textField, "padded   ", "'padded'"},
+      {"CHD:NAME", &textField, "", "''"},
+      {"CHD:CODE", &numberField, 42, "42"},
+      {"CHD:CODE", &numberField, -7, "-7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(ViewManager::QuoteValue(c.name, *c.field, c.value), c.expected);
+  }
+}
+
+class ViewManagerTest : public DataTest {
+ protected:
+  // A child list over K_NAME limited to the parent's current record.
+  void initChildList(Family& f) {
+    ASSERT_EQ(f.childRelations.Open(), LevelSilent);
+    view = std::make_unique<rt::View>(f.childFile);
+    list.Init(*view, f.childRelations);
+    list.AddSortOrder(ChildName);
+    list.AddRange(field(f.childRecord, "CHD:PARENT"), f.childRelations, f.parentRelations);
+  }
+  std::vector<std::string> readAll(Family& f) {
+    std::vector<std::string> names;
+    list.Restart();
+    while (list.Next() == LevelSilent) names.push_back(std::string(rt::rtrim(field(f.childRecord, "CHD:NAME").get().text())));
+    return names;
+  }
+
+  std::unique_ptr<rt::View> view;
+  ViewManager list;
+};
+
+TEST_P(ViewManagerTest, TheFilterTextJoinsTheRangeAndNamedFiltersInOrder) {
+  Family f(errors, 0, 0, 0, 0);
+  initChildList(f);
+  field(f.parentRecord, "PAR:CODE").set(10);
+  EXPECT_EQ(list.FilterText(), "CHD:PARENT = 10");
+  EXPECT_EQ(list.FreeElementName(), "CHD:NAME");
+  list.SetNamedFilter("9 Last", "CHD:CODE > 1");
+  list.SetFilter("CHD:NAME <> 'x'");
+  EXPECT_EQ(list.FilterText(), "CHD:PARENT = 10 AND (CHD:NAME <> 'x') AND (CHD:CODE > 1)");
+  list.SetNamedFilter("9 Last", "");
+  EXPECT_EQ(list.FilterText(), "CHD:PARENT = 10 AND (CHD:NAME <> 'x')");
+
+  list.AddSortOrder(ChildGroup);  // no range: only its own filters
+  EXPECT_EQ(list.FilterText(), "");
+  list.SetFilter("CHD:CODE = 2");
+  EXPECT_EQ(list.FilterText(), "(CHD:CODE = 2)");
+  EXPECT_FALSE(list.SelectOrder(2));
+  EXPECT_TRUE(list.SelectOrder(0));
+  EXPECT_EQ(list.ORDER->active()->ORDER, "CHD:PARENT,CHD:NAME");
+  list.Kill();
+  f.childRelations.Close();
+}
+
+TEST_P(ViewManagerTest, AChildListReadsOnlyTheParentsChildrenAndFollowsTheParent) {
+  addFamilyChild(10, 1, "b");
+  addFamilyChild(10, 2, "a");
+  addFamilyChild(20, 1, "c");
+  Family f(errors, 0, 0, 0, 0);
+  initChildList(f);
+  field(f.parentRecord, "PAR:CODE").set(10);
+  EXPECT_TRUE(list.LimitsChanged());
+  EXPECT_FALSE(list.LimitsChanged());
+  EXPECT_EQ(readAll(f), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(list.Next(), LevelInform);  // the end, without a message
+
+  field(f.parentRecord, "PAR:CODE").set(20);
+  EXPECT_TRUE(list.LimitsChanged());
+  EXPECT_EQ(readAll(f), std::vector<std::string>{"c"});
+
+  // A new record from the list carries the parent's linking value.
+  field(f.childRecord, "CHD:NAME").set("stale");
+  list.PrimeRecord();
+  EXPECT_EQ(field(f.childRecord, "CHD:PARENT").get(), rt::Value(20));
+  EXPECT_EQ(field(f.childRecord, "CHD:NAME").get(), rt::Value(""));
+  EXPECT_TRUE(screen.messages().empty());
+  list.Kill();
+  f.childRelations.Close();
+}
+
+TEST_P(ViewManagerTest, AFilterThatDoesNotParseIsReportedAndIgnored) {
+  addFamilyChild(10, 1, "a");
+  Family f(errors, 0, 0, 0, 0);
+  initChildList(f);
+  field(f.parentRecord, "PAR:CODE").set(10);
+  list.SetFilter("CHD:NAME = = 'x'");
+  screen.answerNextMessage(rt::ButtonOk);
+  EXPECT_EQ(readAll(f), std::vector<std::string>{"a"});
+  EXPECT_EQ(titles(), std::vector<std::string>{"View Open Error"});
+  list.Kill();
+  f.childRelations.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ViewManagerTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
+
+}  // namespace
+}  // namespace fwtest
