@@ -31,6 +31,17 @@ std::string SqlDialect::quote(std::string_view identifier) const {
   return out + "\"";
 }
 
+bool Connection::query(const SqlFragment& statement, RowReceiver& receiver) {
+  std::vector<SqlRow> rows;
+  if (!run(statement, &rows)) return false;
+  for (auto& row : rows) {
+    receiver.beginRow(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i) receiver.value(i) = std::move(row[i]);
+    receiver.endRow();
+  }
+  return true;
+}
+
 void registerBackend(const std::string& name, ConnectFunction connect) {
   Backends& b = backends();
   std::lock_guard lock(b.mutex);

@@ -35,9 +35,27 @@ class SqlDialect {
   virtual std::string lastIdentityQuery() const = 0;
 };
 
+// Takes a query's rows value by value into storage the receiver keeps, so
+// that a reader that reuses its rows allocates nothing per row once warm.
+class RowReceiver {
+ public:
+  virtual ~RowReceiver() = default;
+  // A new row of `columns` values; value(i) then answers the slot of each.
+  virtual void beginRow(std::size_t columns) = 0;
+  virtual SqlValue& value(std::size_t column) = 0;
+  virtual void endRow() = 0;
+};
+
 struct ColumnInfo {
   std::string name;
   bool identity = false;  // numbered by the database
+};
+
+struct IndexInfo {
+  std::string name;
+  std::vector<std::string> columns;  // in key order; empty text for an expression
+  bool unique = false;
+  bool primary = false;   // the table's primary key (or SQLite's rowid column)
 };
 
 class Connection {
@@ -49,6 +67,9 @@ class Connection {
   // with one value per result column; `changed` gets the rows changed.
   virtual bool run(const SqlFragment& statement, std::vector<SqlRow>* rows = nullptr,
                    std::int64_t* changed = nullptr) = 0;
+  // Runs one statement and hands its rows to the receiver as they come.
+  // Statements of the same text are prepared once per connection.
+  virtual bool query(const SqlFragment& statement, RowReceiver& receiver);
   // Runs statement text that the program wrote itself, without values.
   virtual bool runText(const std::string& sql, std::vector<SqlRow>* rows = nullptr) = 0;
 
@@ -68,6 +89,10 @@ class Connection {
 
   // Rebuilds the indexes of a table.
   virtual bool rebuildIndexes(std::string_view qualifiedName) = 0;
+
+  // The indexes of a table as the database has them; an empty list when
+  // the table has none (or does not exist).
+  virtual bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) = 0;
 };
 
 // A backend connects to a target; on failure it sets the error (code 90

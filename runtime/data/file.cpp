@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/file_thread_state.h"
+#include "runtime/data/key_indexes.h"
 #include "runtime/data/transaction.h"
 
 namespace rt {
@@ -120,6 +122,7 @@ void File::open(int mode) {
     }
     identity.push_back(it->identity);
   }
+  if (checkKeys(*connection) != 0) return;
   *s = ThreadState{};
   s->open = true;
   s->mode = mode;
@@ -138,10 +141,35 @@ void File::close() {
 
 void File::create() { setError(NotSupported, {}, "", "Tables are created by the database's set-up scripts"); }
 
+int File::checkKeys(Connection& connection) {
+  if (std::all_of(table_.keys.begin(), table_.keys.end(), [](const KeyDescription& k) { return k.components.empty(); }))
+    return 0;
+  std::vector<IndexInfo> indexes;
+  if (!connection.indexes(table_.name, indexes)) return errorCode();
+  std::vector<std::size_t> missing = missingKeys(table_, record_.description(), indexes);
+  if (missing.empty()) return 0;
+  std::string names;
+  for (std::size_t k : missing) names += (names.empty() ? "" : ", ") + indexName(table_, k);
+  setError(KeyFileInvalid, {}, "", "Table " + table_.name + " has no index for the key " + names);
+  return KeyFileInvalid;
+}
+
 void File::build() {
-  ThreadState* s = openState();
-  if (!s) return;
-  if (s->connection->rebuildIndexes(table_.name)) clearError();
+  ThreadState* s = state();
+  std::shared_ptr<Connection> connection =
+      s->open ? s->connection : threadConnection(resolveDatabase(table_.owner));
+  if (!connection) return;  // the backend set the error
+  std::vector<ColumnInfo> columns;
+  if (!connection->columns(table_.name, columns)) return;
+  if (columns.empty()) {
+    setError(FileNotFound, {}, "", "Table " + table_.name + " does not exist");
+    return;
+  }
+  std::vector<IndexInfo> indexes;
+  if (!connection->indexes(table_.name, indexes)) return;
+  for (std::size_t k : missingKeys(table_, record_.description(), indexes))
+    if (!connection->runText(createIndexSql(table_, k, record_.description(), connection->dialect()), nullptr)) return;
+  if (connection->rebuildIndexes(table_.name)) clearError();
 }
 
 void File::send(std::string_view command) {
@@ -198,10 +226,22 @@ SqlRow File::bufferRow() {
   return row;
 }
 
-void File::loadRow(const SqlRow& row) {
+void File::loadRow(const SqlRow& row, const std::vector<std::size_t>* layout) {
   std::byte* buffer = record_.data();
+  const auto& fields = record_.description().fields;
+  if (layout) {
+    for (std::size_t i = 0; i < layout->size() && i < row.size(); ++i)
+      writeField(buffer, fields[static_cast<std::size_t>(columns_[(*layout)[i]])], row[i]);
+    return;
+  }
   for (std::size_t i = 0; i < columns_.size() && i < row.size(); ++i)
-    writeField(buffer, record_.description().fields[static_cast<std::size_t>(columns_[i])], row[i]);
+    writeField(buffer, fields[static_cast<std::size_t>(columns_[i])], row[i]);
+}
+
+bool File::changedSincePartialRead(const ThreadState& s, std::size_t column) {
+  const FieldDescription& f = record_.description().fields[static_cast<std::size_t>(columns_[column])];
+  if (f.offset + f.size > s.partialImage.size()) return true;
+  return std::memcmp(record_.data() + f.offset, s.partialImage.data() + f.offset, f.size) != 0;
 }
 
 std::vector<SqlValue> File::primaryValues(const SqlRow& row) const {
@@ -255,13 +295,21 @@ void File::releaseHold(ThreadState& s) {
   s.heldKey.clear();
 }
 
-int File::takeRow(ThreadState& s, const SqlRow& row) {
+int File::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout) {
   // Assigned in place: a page read record by record reuses the same storage.
   if (!s.currentPrimary) s.currentPrimary.emplace();
   s.currentPrimary->resize(primary_.size());
-  for (std::size_t i = 0; i < primary_.size(); ++i) (*s.currentPrimary)[i] = row[primary_[i]];
-  if (!s.currentRow) s.currentRow.emplace();
-  *s.currentRow = row;
+  for (std::size_t i = 0; i < primary_.size(); ++i) {
+    std::size_t at = primary_[i];
+    if (layout) at = static_cast<std::size_t>(std::find(layout->begin(), layout->end(), at) - layout->begin());
+    (*s.currentPrimary)[i] = row[at];
+  }
+  if (layout) {
+    s.currentRow.reset();
+  } else {
+    if (!s.currentRow) s.currentRow.emplace();
+    *s.currentRow = row;
+  }
   if (s.holdArmed) {
     s.holdArmed = false;
     std::string key = holdKey(*s.currentPrimary);
@@ -274,13 +322,25 @@ int File::takeRow(ThreadState& s, const SqlRow& row) {
   }
   if (s.watchArmed) {
     s.watchArmed = false;
+    if (layout) {
+      // The image that PUT compares is the whole row, as stored now.
+      SqlRow whole;
+      if (!fetchByPrimary(s, *s.currentPrimary, whole)) return errorCode();
+      s.image = std::move(whole);
+    } else {
+      s.image = row;
+    }
     s.watched = true;
-    s.image = row;
   } else if (s.watched) {
     s.watched = false;
     s.image.clear();
   }
-  loadRow(row);
+  loadRow(row, layout);
+  s.partial = layout != nullptr;
+  if (layout) {
+    s.partialColumns = *layout;
+    s.partialImage.assign(record_.data(), record_.data() + record_.size());
+  }
   clearError();
   return 0;
 }
@@ -325,6 +385,7 @@ void File::getAt(std::string_view position) {
   if (!p) {
     s->currentPrimary.reset();
     s->currentRow.reset();
+    s->partial = false;
     setError(RecordNotFound);
     return;
   }
@@ -540,6 +601,11 @@ void File::put() {
   bool any = false;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (s->identity[i]) continue;  // the database's numbers are never rewritten
+    // A field a projecting view did not read holds whatever the buffer had
+    // before: it is written only when the program changed it since.
+    if (s->partial && std::find(s->partialColumns.begin(), s->partialColumns.end(), i) == s->partialColumns.end() &&
+        !changedSincePartialRead(*s, i))
+      continue;
     if (any) sets += ", ";
     sets += SqlFragment(d.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column) + " = ") +
             SqlFragment::parameter(values[i]);
@@ -572,6 +638,8 @@ void File::put() {
   s->currentPrimary = primaryValues(rows.front());
   s->currentRow = rows.front();
   if (wasWatched) s->image = rows.front();  // still watched: against what this station stored
+  // Still partial: the next PUT again leaves alone what nobody changed.
+  if (s->partial) s->partialImage.assign(record_.data(), record_.data() + record_.size());
   clearError();
 }
 
@@ -598,6 +666,7 @@ void File::remove() {
   releaseHold(*s);
   s->currentPrimary.reset();
   s->currentRow.reset();
+  s->partial = false;
   s->watched = false;
   clearError();
 }

@@ -40,14 +40,17 @@ class File {
   Record& record() { return record_; }
   const RecordDescription& fields() const { return record_.description(); }
 
-  // OPEN: 0; 2 when the table does not exist; 52 when this thread has it
-  // open already; 90 when the database cannot be reached.
+  // OPEN: 0; 2 when the table does not exist; 46 when a declared key has
+  // no index in the database; 52 when this thread has it open already; 90
+  // when the database cannot be reached.
   void open(int mode = kOpenReadWriteDenyNone);
   void close();
   bool isOpen() const;
   // The program does not create tables: CREATE answers 80.
   void create();
-  // BUILD: rebuilds the table's indexes.
+  // BUILD: creates the indexes of declared keys that the database lacks
+  // (named after the keys), then rebuilds the table's indexes. The file
+  // need not be open, so that an OPEN that gave 46 can be tried again.
   void build();
   // SEND of a driver command: "Recover=<n>" and "QUICKSCAN=on|off" are taken.
   void send(std::string_view command);
@@ -116,14 +119,22 @@ class File {
   int resolveKey(int key) const;
 
   SqlRow bufferRow();                       // the buffer's values of every table column
-  void loadRow(const SqlRow& row);          // a full row into the buffer
+  // A row into the buffer: a full one, or (with a layout: the index in
+  // columns_ of each value) only the columns it carries.
+  void loadRow(const SqlRow& row, const std::vector<std::size_t>* layout = nullptr);
   std::vector<SqlValue> primaryValues(const SqlRow& row) const;
   SqlFragment selectColumns(const SqlDialect& dialect) const;
   SqlFragment wherePrimary(const std::vector<SqlValue>& values, const SqlDialect& dialect) const;
   bool fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row);
   // Takes a row read as the current record: holds and watches as armed,
-  // and loads the buffer. 0, or 43 when another station holds it.
-  int takeRow(ThreadState& s, const SqlRow& row);
+  // and loads the buffer. 0, or 43 when another station holds it. A row
+  // with a layout carries only some columns (a projecting view).
+  int takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout = nullptr);
+  // Whether the buffer's field of column i differs from the image kept when
+  // a partial row was read.
+  bool changedSincePartialRead(const ThreadState& s, std::size_t column);
+  // 0, or 46 with the missing keys named when the database lacks an index.
+  int checkKeys(Connection& connection);
   void releaseHold(ThreadState& s);
   std::string holdKey(const std::vector<SqlValue>& primary) const;
   void configureCursor(ThreadState& s, int key);

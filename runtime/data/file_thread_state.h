@@ -3,6 +3,7 @@
 // holds and watches. Shared by File and View, which reads through it.
 #include <memory>
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct File::ThreadState {
 
   std::optional<std::vector<SqlValue>> currentPrimary;
   std::optional<SqlRow> currentRow;  // the whole row, when it was read whole
+
+  // The current record came from a projecting view: only these columns were
+  // loaded, and the buffer as it was right after, so that PUT writes the
+  // others only where the program changed them.
+  bool partial = false;
+  std::vector<std::size_t> partialColumns;
+  std::vector<std::byte> partialImage;
 
   bool watchArmed = false;
   bool watched = false;

@@ -4,6 +4,10 @@
 // and any page between cost one indexed query whatever the table's size. The
 // order must be complete (ties broken by the primary key). One page is kept
 // to serve NEXT and PREVIOUS; FLUSH drops it and keeps the place.
+//
+// Reading a page is the hot path of every list: the statement of each shape
+// is built once, and rows are read into storage kept from page to page, so a
+// warm cursor allocates nothing per row.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -43,7 +47,7 @@ class KeysetCursor {
 
   void setPageSize(std::size_t rows) {
     pageSize_ = rows == 0 ? 1 : rows;
-    texts_.clear();
+    shapes_.clear();
   }
   void setTimeout(std::chrono::seconds timeout) { timeout_ = timeout; }
 
@@ -65,29 +69,54 @@ class KeysetCursor {
   const CursorRow* current() const;
 
  private:
+  // Rows in storage that outlives them: `count` are in use, the rest wait
+  // to be overwritten.
+  struct Page {
+    std::vector<CursorRow> rows;
+    std::size_t count = 0;
+  };
+  // A statement of one shape (direction, anchor length, inclusive): its text
+  // and fixed values, and where each anchor value goes among its values.
+  struct Shape {
+    SqlFragment statement;
+    std::vector<std::pair<std::size_t, std::size_t>> anchorSlots;  // (value index, anchor index)
+  };
+  class PageReader;
+
   int step(Connection& connection, bool forward, const CursorRow*& row);
-  int fetch(Connection& connection, bool forward, const std::vector<SqlValue>* anchor, bool inclusive,
-            std::vector<CursorRow>& rows, std::optional<std::vector<SqlValue>>& lastRawKey, std::size_t& rawCount);
-  SqlFragment beyond(const std::vector<SqlValue>& anchor, bool forward, bool inclusive) const;
+  // Reads one page into `into`; rawCount is the rows the database gave
+  // before `accept`, lastRaw the index in `into` of the last of them.
+  int fetch(Connection& connection, bool forward, const std::vector<SqlValue>* anchor, bool inclusive, Page& into,
+            std::size_t& rawCount, std::size_t& lastRaw);
+  Shape& shape(bool forward, std::size_t anchorSize, bool inclusive);
+  // Appends the condition "beyond the anchor" with an empty value in each
+  // anchor slot, noting the slots.
+  void beyond(std::size_t anchorSize, bool forward, bool inclusive, SqlFragment& out,
+              std::vector<std::pair<std::size_t, std::size_t>>& slots) const;
   const CursorRow* currentRow() const;
 
-  // Statement texts by their shape (direction, anchor length, inclusive):
-  // pages are read over and over with the same text and other values.
-  std::map<std::tuple<bool, std::size_t, bool>, std::string> texts_;
+  std::map<std::tuple<bool, std::size_t, bool>, Shape> shapes_;
+  // Per order term: the select-list entry it repeats, or -1 when the
+  // statement reads it as a column of its own.
+  std::vector<int> termColumn_;
 
   KeysetQuery query_;
   std::size_t pageSize_ = 20;
   std::chrono::seconds timeout_{0};
 
-  std::vector<CursorRow> buffer_;  // in the order's direction
-  std::optional<std::size_t> at_;  // index of the current row in buffer_
-  std::optional<CursorRow> detached_;  // the current row once its page was dropped
-  std::optional<std::vector<SqlValue>> farEdge_;  // last raw key of the last forward/backward fetch
+  Page page_;                      // in the order's direction
+  Page spare_;                     // the next page is read here, then swapped in
+  std::optional<std::size_t> at_;  // index of the current row in page_
+  CursorRow detached_;             // the current row once its page was dropped
+  bool hasDetached_ = false;
+  std::vector<SqlValue> farEdge_;  // last raw key of the last forward/backward fetch
+  bool hasFarEdge_ = false;
   bool farEdgeForward_ = true;
+  std::vector<SqlValue> readOn_;   // where a page that was all filtered out ended
   std::chrono::steady_clock::time_point fetchedAt_;
 
-  std::optional<std::vector<SqlValue>> start_;  // pending start point (inclusive), when no current row
-  bool fromBeginning_ = true;
+  std::vector<SqlValue> start_;  // pending start point (inclusive), when no current row
+  bool hasStart_ = false;
 };
 
 }  // namespace rt

@@ -138,7 +138,10 @@ SqlValue readField(const std::byte* buffer, const FieldDescription& field) {
 void writeField(std::byte* buffer, const FieldDescription& field, const SqlValue& value) {
   std::byte* p = buffer + field.offset;
   if (isTextField(field.type)) {
-    std::string text = value.isNull() ? std::string() : value.asText();
+    // Texts are stored straight from the value; only numbers need printing.
+    std::string printed;
+    if (value.isNumber()) printed = value.asText();
+    const std::string_view text = value.isText() ? std::string_view(value.text) : std::string_view(printed);
     if (field.type == FieldType::String) {
       std::memset(p, ' ', field.size);
       std::memcpy(p, text.data(), std::min(text.size(), field.size));
@@ -197,9 +200,26 @@ bool parseNumberText(const std::string& text, SqlValue& number) {
   return true;
 }
 
-std::string latin1ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+bool isAscii(std::string_view text) {
+  // Eight bytes at a time: names and keys are mostly plain ASCII.
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+  return true;
+}
+
+void latin1ToUtf8(std::string_view text, std::string& out) {
+  if (isAscii(text)) {
+    out.assign(text);
+    return;
+  }
+  out.clear();
+  out.reserve(text.size() * 2);
   for (unsigned char c : text) {
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
@@ -208,12 +228,14 @@ std::string latin1ToUtf8(std::string_view text) {
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
   }
-  return out;
 }
 
-std::string utf8ToLatin1(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void utf8ToLatin1(std::string_view text, std::string& out) {
+  if (isAscii(text)) {
+    out.assign(text);
+    return;
+  }
+  out.clear();
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) { out.push_back(static_cast<char>(c)); ++i; continue; }
@@ -227,6 +249,17 @@ std::string utf8ToLatin1(std::string_view text) {
     out.push_back(cp <= 0xFF ? static_cast<char>(cp) : '?');
     i += len;
   }
+}
+
+std::string latin1ToUtf8(std::string_view text) {
+  std::string out;
+  latin1ToUtf8(text, out);
+  return out;
+}
+
+std::string utf8ToLatin1(std::string_view text) {
+  std::string out;
+  utf8ToLatin1(text, out);
   return out;
 }
 

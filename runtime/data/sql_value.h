@@ -31,6 +31,13 @@ struct SqlValue {
   std::string asText() const;  // numbers without needless zeros
 
   bool operator==(const SqlValue& other) const;  // same kind and same value
+
+  // In-place stores for readers that reuse their values: a text keeps its
+  // storage whatever the kind, so a warm row allocates nothing.
+  void setNull() { kind = Kind::Null; text.clear(); }
+  void setInteger(std::int64_t v) { kind = Kind::Integer; integer = v; text.clear(); }
+  void setReal(double v) { kind = Kind::Real; real = v; text.clear(); }
+  std::string& setText() { kind = Kind::Text; text.clear(); return text; }
 };
 
 using SqlRow = std::vector<SqlValue>;
@@ -50,5 +57,10 @@ bool parseNumberText(const std::string& text, SqlValue& number);
 std::string latin1ToUtf8(std::string_view text);
 // Characters beyond one byte become '?'; malformed bytes are taken as Latin-1.
 std::string utf8ToLatin1(std::string_view text);
+// The same conversions into a string that keeps its storage (replaced, not appended to).
+void latin1ToUtf8(std::string_view text, std::string& out);
+void utf8ToLatin1(std::string_view text, std::string& out);
+// True when every byte is below 0x80: the text is the same in both encodings.
+bool isAscii(std::string_view text);
 
 }  // namespace rt

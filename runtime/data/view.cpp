@@ -65,12 +65,37 @@ void View::close() {
   clearError();
 }
 
+namespace {
+
+void collectFields(const ExprNode& node, std::vector<int>& fields) {
+  if (node.kind == ExprNode::Kind::Field && std::find(fields.begin(), fields.end(), node.field) == fields.end())
+    fields.push_back(node.field);
+  for (const auto& arg : node.args) collectFields(*arg, fields);
+}
+
+}  // namespace
+
+File::ThreadState* View::threadState() {
+  // Every verb asks for the state: the file's lookup takes a lock, so the
+  // answer is kept for the thread that asked last.
+  const std::thread::id self = std::this_thread::get_id();
+  if (!state_ || stateThread_ != self) {
+    state_ = file_.state();
+    stateThread_ = self;
+  }
+  if (!state_->open) {
+    setError(FileNotOpen);
+    return nullptr;
+  }
+  return state_;
+}
+
 File::ThreadState* View::prepare() {
   if (!open_) {
     setError(FileNotOpen);
     return nullptr;
   }
-  File::ThreadState* s = file_.openState();
+  File::ThreadState* s = threadState();
   if (!s) return nullptr;
   if (!dirty_) return s;
   if (file_.primary_.empty()) {
@@ -79,11 +104,10 @@ File::ThreadState* View::prepare() {
   }
   const SqlDialect& d = s->connection->dialect();
   const RecordDescription& fields = file_.fields();
-  KeysetQuery q;
-  q.from = s->from;
-  for (int f : file_.columns_) q.selectList.emplace_back(d.quote(fields.fields[static_cast<std::size_t>(f)].column));
 
   std::vector<int> orderedFields;
+  KeysetQuery q;
+  q.from = s->from;
   for (const auto& item : order_) {
     auto sql = translateExpression(*item.expr, fields, d);
     if (!sql || sql->type == ExprType::Boolean) {
@@ -114,12 +138,30 @@ File::ThreadState* View::prepare() {
     q.filter = split.sql;
     residual_ = split.residual;
   }
+
+  // The columns each row carries: the projected fields, the primary key
+  // (for positions, holds and PUT) and the fields the C++ filter reads.
+  std::vector<int> wanted = projection_;
+  for (std::size_t p : file_.primary_) wanted.push_back(file_.columns_[p]);
+  for (const ExprNode* part : residual_) collectFields(*part, wanted);
+  rowLayout_.clear();
+  rowPrimary_.clear();
+  for (std::size_t c = 0; c < file_.columns_.size(); ++c) {
+    const int field = file_.columns_[c];
+    if (!projection_.empty() && std::find(wanted.begin(), wanted.end(), field) == wanted.end()) continue;
+    rowLayout_.push_back(c);
+    q.selectList.emplace_back(d.quote(fields.fields[static_cast<std::size_t>(field)].column));
+  }
+  projected_ = rowLayout_.size() < file_.columns_.size();
+  for (std::size_t p : file_.primary_)
+    rowPrimary_.push_back(static_cast<std::size_t>(std::find(rowLayout_.begin(), rowLayout_.end(), p) - rowLayout_.begin()));
+
   if (!residual_.empty()) {
-    std::vector<int> columns = file_.columns_;
-    q.accept = [this, columns, &fields](const SqlRow& row) {
+    q.accept = [this, &fields](const SqlRow& row) {
       FieldValues values = [&](int field) {
-        auto it = std::find(columns.begin(), columns.end(), field);
-        return it == columns.end() ? SqlValue::ofInteger(0) : row[static_cast<std::size_t>(it - columns.begin())];
+        for (std::size_t i = 0; i < rowLayout_.size(); ++i)
+          if (file_.columns_[rowLayout_[i]] == field) return row[i];
+        return SqlValue::ofInteger(0);
       };
       for (const ExprNode* part : residual_)
         if (!isTrue(evaluate(*part, fields, values))) return false;
@@ -165,7 +207,7 @@ void View::read(bool forward) {
   const CursorRow* row = nullptr;
   int code = forward ? cursor_.next(*s->connection, row) : cursor_.previous(*s->connection, row);
   if (code != 0) return;
-  file_.takeRow(*s, row->values);
+  file_.takeRow(*s, row->values, projected_ ? &rowLayout_ : nullptr);
 }
 
 void View::next() { read(true); }
@@ -186,7 +228,7 @@ void View::reset(std::string_view position) {
     return;
   }
   // A position of the file, or of another order: find the record itself.
-  File::ThreadState* s = file_.openState();
+  File::ThreadState* s = threadState();
   SqlRow row;
   if (!file_.fetchByPrimary(*s, p->primary, row)) {
     cursor_.startAtBeginning();
@@ -210,7 +252,7 @@ std::string View::position() {
     return {};
   }
   Position p;
-  p.primary = file_.primaryValues(row->values);
+  for (std::size_t i : rowPrimary_) p.primary.push_back(row->values[i]);
   p.order = signature_;
   p.orderValues = row->key;
   clearError();
@@ -224,7 +266,7 @@ void View::reget(std::string_view position) {
     setError(RecordNotFound);
     return;
   }
-  File::ThreadState* s = file_.openState();
+  File::ThreadState* s = threadState();
   SqlRow row;
   if (!file_.fetchByPrimary(*s, p->primary, row)) return;
   file_.takeRow(*s, row);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "runtime/data/expression.h"
@@ -25,8 +26,14 @@ class View {
 
   File& primary() { return file_; }
 
-  // The fields the view reads (record field indexes); empty: all.
-  void project(std::vector<int> fields) { projection_ = std::move(fields); }
+  // The fields the view reads (record field indexes); empty: all. The view
+  // also reads the primary key and whatever its filter needs; a record read
+  // through it changes only those fields of the buffer and leaves the others
+  // as they were.
+  void project(std::vector<int> fields) {
+    projection_ = std::move(fields);
+    dirty_ = true;
+  }
   // Both leave 80 with the reason as the driver text when the text does not
   // parse or names an unknown field; the view then keeps its old one.
   void setOrder(std::string_view text);
@@ -60,6 +67,7 @@ class View {
   // Builds the cursor for the order and filter: this thread's state of the
   // file, or null with the error set.
   File::ThreadState* prepare();
+  File::ThreadState* threadState();  // this thread's open state of the file, or null with 37
   std::vector<SqlValue> termValues(const SqlRow& row, std::size_t count) const;
   void read(bool forward);
 
@@ -77,6 +85,15 @@ class View {
   std::size_t userTerms_ = 0;             // order items before the primary key's tie-break
   std::vector<const ExprNode*> residual_;
   std::vector<ExprPtr> tieBreak_;         // field nodes of the primary key not in the order
+  // What a row of the cursor carries: indexes into the file's columns, all
+  // of them unless the view projects; and where the primary key is in it.
+  std::vector<std::size_t> rowLayout_;
+  bool projected_ = false;
+  std::vector<std::size_t> rowPrimary_;
+  // The file's state for the thread that used the view last: states live
+  // as long as the file, so the pointer stays good.
+  File::ThreadState* state_ = nullptr;
+  std::thread::id stateThread_;
 };
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "runtime/core/runtime_error.h"
 
@@ -32,7 +33,10 @@ std::string withoutNewline(const char* text) {
 
 }  // namespace
 
-std::string PostgresDialect::placeholder(int number) const { return "$" + std::to_string(number); }
+std::string PostgresDialect::placeholder(int number) const {
+  std::string text(1, '$');
+  return text += std::to_string(number);
+}
 
 std::string PostgresDialect::tableName(std::string_view qualifiedName) const {
   std::size_t dot = qualifiedName.rfind('.');
@@ -80,7 +84,23 @@ bool PostgresConnection::connectionFailed() {
   return false;
 }
 
-bool PostgresConnection::take(Result result, std::vector<SqlRow>* rows, std::int64_t* changed) {
+namespace {
+
+// Appends each row to a list, for callers that want them all at once.
+class RowList : public RowReceiver {
+ public:
+  explicit RowList(std::vector<SqlRow>& rows) : rows_(rows) {}
+  void beginRow(std::size_t columns) override { rows_.emplace_back(columns); }
+  SqlValue& value(std::size_t column) override { return rows_.back()[column]; }
+  void endRow() override {}
+
+ private:
+  std::vector<SqlRow>& rows_;
+};
+
+}  // namespace
+
+bool PostgresConnection::take(Result result, RowReceiver* receiver, std::int64_t* changed) {
   if (!result) return connectionFailed();
   ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
@@ -91,14 +111,14 @@ bool PostgresConnection::take(Result result, std::vector<SqlRow>* rows, std::int
     return false;
   }
   if (changed) *changed = std::atoll(PQcmdTuples(result.get()));
-  if (rows && status == PGRES_TUPLES_OK) {
+  if (receiver && status == PGRES_TUPLES_OK) {
     const int n = PQntuples(result.get()), columns = PQnfields(result.get());
     for (int r = 0; r < n; ++r) {
-      SqlRow row;
-      row.reserve(static_cast<std::size_t>(columns));
+      receiver->beginRow(static_cast<std::size_t>(columns));
       for (int c = 0; c < columns; ++c) {
+        SqlValue& value = receiver->value(static_cast<std::size_t>(c));
         if (PQgetisnull(result.get(), r, c)) {
-          row.push_back(SqlValue::null());
+          value.setNull();
           continue;
         }
         const char* v = PQgetvalue(result.get(), r, c);
@@ -106,23 +126,23 @@ bool PostgresConnection::take(Result result, std::vector<SqlRow>* rows, std::int
           case kInt2:
           case kInt4:
           case kInt8:
-          case kOid: row.push_back(SqlValue::ofInteger(std::strtoll(v, nullptr, 10))); break;
-          case kBool: row.push_back(SqlValue::ofInteger(v[0] == 't' ? 1 : 0)); break;
+          case kOid: value.setInteger(std::strtoll(v, nullptr, 10)); break;
+          case kBool: value.setInteger(v[0] == 't' ? 1 : 0); break;
           case kFloat4:
           case kFloat8:
-          case kNumeric: row.push_back(SqlValue::ofReal(std::strtod(v, nullptr))); break;
+          case kNumeric: value.setReal(std::strtod(v, nullptr)); break;
           default:
-            row.push_back(SqlValue::ofText(
-                utf8ToLatin1(std::string_view(v, static_cast<std::size_t>(PQgetlength(result.get(), r, c))))));
+            utf8ToLatin1(std::string_view(v, static_cast<std::size_t>(PQgetlength(result.get(), r, c))),
+                         value.setText());
         }
       }
-      rows->push_back(std::move(row));
+      receiver->endRow();
     }
   }
   return true;
 }
 
-bool PostgresConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {
+PostgresConnection::Result PostgresConnection::execute(const SqlFragment& statement) {
   const std::string sql = finishStatement(statement, dialect_);
   const std::size_t n = statement.params.size();
   std::vector<std::string> texts(n);
@@ -150,13 +170,24 @@ bool PostgresConnection::run(const SqlFragment& statement, std::vector<SqlRow>* 
     }
     if (v.kind != SqlValue::Kind::Null) values[i] = texts[i].c_str();
   }
-  Result result(PQexecParams(connection_.get(), sql.c_str(), static_cast<int>(n), types.data(), values.data(), nullptr,
+  return Result(PQexecParams(connection_.get(), sql.c_str(), static_cast<int>(n), types.data(), values.data(), nullptr,
                              nullptr, 0));
-  return take(std::move(result), rows, changed);
+}
+
+bool PostgresConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {
+  std::optional<RowList> list;
+  if (rows) list.emplace(*rows);
+  return take(execute(statement), list ? &*list : nullptr, changed);
+}
+
+bool PostgresConnection::query(const SqlFragment& statement, RowReceiver& receiver) {
+  return take(execute(statement), &receiver, nullptr);
 }
 
 bool PostgresConnection::runText(const std::string& sql, std::vector<SqlRow>* rows) {
-  return take(Result(PQexec(connection_.get(), sql.c_str())), rows, nullptr);
+  std::optional<RowList> list;
+  if (rows) list.emplace(*rows);
+  return take(Result(PQexec(connection_.get(), sql.c_str())), list ? &*list : nullptr, nullptr);
 }
 
 bool PostgresConnection::columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) {
@@ -222,6 +253,28 @@ void PostgresConnection::release(const std::string& table, const std::string& re
 
 bool PostgresConnection::rebuildIndexes(std::string_view qualifiedName) {
   return runText("REINDEX TABLE " + dialect_.tableName(qualifiedName), nullptr);
+}
+
+bool PostgresConnection::indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) {
+  out.clear();
+  // One row per key column of each index (pg_indexes by way of pg_index,
+  // which has the columns); an expression has no column name.
+  SqlFragment sql(
+      "SELECT i.relname, x.indisunique, x.indisprimary, coalesce(a.attname, '')"
+      " FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid"
+      " CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
+      " LEFT JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum AND k.attnum > 0"
+      " WHERE x.indrelid = to_regclass(");
+  sql += SqlFragment::parameter(SqlValue::ofText(dialect_.tableName(qualifiedName)));
+  sql += ") AND k.n <= x.indnkeyatts ORDER BY i.relname, k.n";
+  std::vector<SqlRow> rows;
+  if (!run(sql, &rows, nullptr)) return false;
+  for (const auto& r : rows) {
+    const std::string name = r[0].asText();
+    if (out.empty() || out.back().name != name) out.push_back({name, {}, r[1].asInteger() != 0, r[2].asInteger() != 0});
+    out.back().columns.push_back(r[3].asText());
+  }
+  return true;
 }
 
 }  // namespace rt

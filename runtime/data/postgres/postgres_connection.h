@@ -29,6 +29,7 @@ class PostgresConnection : public Connection {
 
   const SqlDialect& dialect() const override { return dialect_; }
   bool run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) override;
+  bool query(const SqlFragment& statement, RowReceiver& receiver) override;
   bool runText(const std::string& sql, std::vector<SqlRow>* rows) override;
   bool columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) override;
   bool begin(int waitSeconds) override;
@@ -38,6 +39,7 @@ class PostgresConnection : public Connection {
   bool hold(const std::string& table, const std::string& recordKey) override;
   void release(const std::string& table, const std::string& recordKey) override;
   bool rebuildIndexes(std::string_view qualifiedName) override;
+  bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) override;
 
  private:
   struct ConnectionCloser {
@@ -49,7 +51,8 @@ class PostgresConnection : public Connection {
   using Result = std::unique_ptr<pg_result, ResultClearer>;
 
   explicit PostgresConnection(pg_conn* connection);
-  bool take(Result result, std::vector<SqlRow>* rows, std::int64_t* changed);
+  Result execute(const SqlFragment& statement);
+  bool take(Result result, RowReceiver* receiver, std::int64_t* changed);
   bool connectionFailed();
 
   PostgresDialect dialect_;

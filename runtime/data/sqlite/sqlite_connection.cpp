@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "runtime/core/runtime_error.h"
@@ -46,7 +47,10 @@ int runtimeCode(int extended) {
 
 }  // namespace
 
-std::string SqliteDialect::placeholder(int number) const { return "?" + std::to_string(number); }
+std::string SqliteDialect::placeholder(int number) const {
+  std::string text(1, '?');
+  return text += std::to_string(number);
+}
 
 std::string SqliteDialect::tableName(std::string_view qualifiedName) const {
   // SQLite has no owners: "dbo.Parent" is the table "Parent".
@@ -121,84 +125,126 @@ bool SqliteConnection::exec(const char* sql) {
   return rc == SQLITE_OK || fail(rc);
 }
 
-sqlite3_stmt* SqliteConnection::prepared(const std::string& sql) {
-  auto it = statements_.find(sql);
-  if (it != statements_.end()) {
-    sqlite3_reset(it->second.get());
-    sqlite3_clear_bindings(it->second.get());
-    return it->second.get();
+sqlite3_stmt* SqliteConnection::prepared(const SqlFragment& statement) {
+  auto it = statements_.find(statement.text);
+  if (it == statements_.end()) {
+    const std::string sql = finishStatement(statement, dialect_);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                                nullptr);
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      return nullptr;
+    }
+    if (!raw) {
+      setError(FileDriverError, {}, "empty", "Empty statement");
+      return nullptr;
+    }
+    // Keep only the statements this program builds over and over.
+    if (statements_.size() > 200) statements_.clear();
+    it = statements_.emplace(statement.text, Statement(raw)).first;
   }
-  sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
-                              nullptr);
-  if (rc != SQLITE_OK) {
-    fail(rc);
-    return nullptr;
-  }
-  if (!raw) {
-    setError(FileDriverError, {}, "empty", "Empty statement");
-    return nullptr;
-  }
-  // Keep only the statements this program builds over and over.
-  if (statements_.size() > 200) statements_.clear();
-  return statements_.emplace(sql, Statement(raw)).first->second.get();
+  sqlite3_stmt* s = it->second.get();
+  return bind(s, statement.params) ? s : nullptr;
 }
 
-bool SqliteConnection::step(sqlite3_stmt* s, std::vector<SqlRow>* rows) {
+bool SqliteConnection::bind(sqlite3_stmt* s, const std::vector<SqlValue>& values) {
+  // Texts are bound where they lie (SQLITE_STATIC): plain ASCII is already
+  // UTF-8, the rest is converted into storage that outlives the step.
+  if (converted_.size() < values.size()) converted_.resize(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const SqlValue& v = values[i];
+    const int n = static_cast<int>(i + 1);
+    int rc = SQLITE_OK;
+    switch (v.kind) {
+      case SqlValue::Kind::Null: rc = sqlite3_bind_null(s, n); break;
+      case SqlValue::Kind::Integer: rc = sqlite3_bind_int64(s, n, v.integer); break;
+      case SqlValue::Kind::Real: rc = sqlite3_bind_double(s, n, v.real); break;
+      case SqlValue::Kind::Text: {
+        const std::string* text = &v.text;
+        if (!isAscii(v.text)) {
+          latin1ToUtf8(v.text, converted_[i]);
+          text = &converted_[i];
+        }
+        rc = sqlite3_bind_text(s, n, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      sqlite3_clear_bindings(s);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SqliteConnection::step(sqlite3_stmt* s, RowReceiver* receiver) {
+  bool ok = true;
   while (true) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
-      fail(rc);
-      sqlite3_reset(s);
-      return false;
+      ok = fail(rc);
+      break;
     }
-    if (!rows) continue;
+    if (!receiver) continue;
     const int n = sqlite3_column_count(s);
-    SqlRow row;
-    row.reserve(static_cast<std::size_t>(n));
+    receiver->beginRow(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
+      SqlValue& v = receiver->value(static_cast<std::size_t>(i));
       switch (sqlite3_column_type(s, i)) {
-        case SQLITE_INTEGER: row.push_back(SqlValue::ofInteger(sqlite3_column_int64(s, i))); break;
-        case SQLITE_FLOAT: row.push_back(SqlValue::ofReal(sqlite3_column_double(s, i))); break;
-        case SQLITE_NULL: row.push_back(SqlValue::null()); break;
+        case SQLITE_INTEGER: v.setInteger(sqlite3_column_int64(s, i)); break;
+        case SQLITE_FLOAT: v.setReal(sqlite3_column_double(s, i)); break;
+        case SQLITE_NULL: v.setNull(); break;
         case SQLITE_TEXT: {
           const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-          row.push_back(SqlValue::ofText(utf8ToLatin1(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i))))));
+          utf8ToLatin1(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i))), v.setText());
           break;
         }
         default: {
           const char* blob = static_cast<const char*>(sqlite3_column_blob(s, i));
-          row.push_back(SqlValue::ofText(std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)))));
+          v.setText().assign(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
         }
       }
     }
-    rows->push_back(std::move(row));
+    receiver->endRow();
   }
   sqlite3_reset(s);
+  // No bound pointer outlives the values it points into.
+  sqlite3_clear_bindings(s);
+  return ok;
+}
+
+namespace {
+
+// Appends each row to a list, for callers that want them all at once.
+class RowList : public RowReceiver {
+ public:
+  explicit RowList(std::vector<SqlRow>& rows) : rows_(rows) {}
+  void beginRow(std::size_t columns) override { rows_.emplace_back(columns); }
+  SqlValue& value(std::size_t column) override { return rows_.back()[column]; }
+  void endRow() override {}
+
+ private:
+  std::vector<SqlRow>& rows_;
+};
+
+}  // namespace
+
+bool SqliteConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {
+  sqlite3_stmt* s = prepared(statement);
+  if (!s) return false;
+  std::optional<RowList> list;
+  if (rows) list.emplace(*rows);
+  if (!step(s, list ? &*list : nullptr)) return false;
+  if (changed) *changed = sqlite3_changes64(db_.get());
   return true;
 }
 
-bool SqliteConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {
-  sqlite3_stmt* s = prepared(finishStatement(statement, dialect_));
-  if (!s) return false;
-  for (std::size_t i = 0; i < statement.params.size(); ++i) {
-    const SqlValue& v = statement.params[i];
-    const int n = static_cast<int>(i + 1);
-    switch (v.kind) {
-      case SqlValue::Kind::Null: sqlite3_bind_null(s, n); break;
-      case SqlValue::Kind::Integer: sqlite3_bind_int64(s, n, v.integer); break;
-      case SqlValue::Kind::Real: sqlite3_bind_double(s, n, v.real); break;
-      case SqlValue::Kind::Text: {
-        std::string utf8 = latin1ToUtf8(v.text);
-        sqlite3_bind_text(s, n, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        break;
-      }
-    }
-  }
-  if (!step(s, rows)) return false;
-  if (changed) *changed = sqlite3_changes64(db_.get());
-  return true;
+bool SqliteConnection::query(const SqlFragment& statement, RowReceiver& receiver) {
+  sqlite3_stmt* s = prepared(statement);
+  return s && step(s, &receiver);
 }
 
 bool SqliteConnection::runText(const std::string& sql, std::vector<SqlRow>* rows) {
@@ -207,7 +253,9 @@ bool SqliteConnection::runText(const std::string& sql, std::vector<SqlRow>* rows
   Statement s(raw);
   if (rc != SQLITE_OK) return fail(rc);
   if (!s) return true;
-  return step(s.get(), rows);
+  std::optional<RowList> list;
+  if (rows) list.emplace(*rows);
+  return step(s.get(), list ? &*list : nullptr);
 }
 
 bool SqliteConnection::columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) {
@@ -272,6 +320,33 @@ void SqliteConnection::release(const std::string& table, const std::string& reco
 
 bool SqliteConnection::rebuildIndexes(std::string_view qualifiedName) {
   return exec(("REINDEX " + dialect_.tableName(qualifiedName)).c_str());
+}
+
+bool SqliteConnection::indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) {
+  out.clear();
+  // The one INTEGER PRIMARY KEY column is the rowid: the table's own order,
+  // with no index of its own in the schema.
+  std::vector<ColumnInfo> columnList;
+  if (!columns(qualifiedName, columnList)) return false;
+  for (const auto& c : columnList)
+    if (c.identity) out.push_back({std::string(), {c.name}, true, true});
+  std::vector<SqlRow> list;  // seq, name, unique, origin, partial
+  if (!runText("PRAGMA index_list(" + dialect_.tableName(qualifiedName) + ")", &list)) return false;
+  for (const auto& row : list) {
+    if (row.size() < 4) continue;
+    IndexInfo index;
+    index.name = row[1].asText();
+    index.unique = row[2].asInteger() != 0;
+    index.primary = row[3].asText() == "pk";
+    std::vector<SqlRow> parts;  // seqno, cid, name, desc, collation, key
+    if (!runText("PRAGMA index_xinfo(" + dialect_.quote(index.name) + ")", &parts)) return false;
+    for (const auto& part : parts) {
+      if (part.size() < 6 || part[5].asInteger() == 0) continue;  // the row's own id, not a key column
+      index.columns.push_back(part[2].isNull() ? std::string() : part[2].asText());
+    }
+    out.push_back(std::move(index));
+  }
+  return true;
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/data/connection.h"
 
@@ -32,6 +33,7 @@ class SqliteConnection : public Connection {
 
   const SqlDialect& dialect() const override { return dialect_; }
   bool run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) override;
+  bool query(const SqlFragment& statement, RowReceiver& receiver) override;
   bool runText(const std::string& sql, std::vector<SqlRow>* rows) override;
   bool columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) override;
   bool begin(int waitSeconds) override;
@@ -41,6 +43,7 @@ class SqliteConnection : public Connection {
   bool hold(const std::string& table, const std::string& recordKey) override;
   void release(const std::string& table, const std::string& recordKey) override;
   bool rebuildIndexes(std::string_view qualifiedName) override;
+  bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) override;
 
  private:
   struct DatabaseCloser {
@@ -53,13 +56,17 @@ class SqliteConnection : public Connection {
 
   SqliteConnection(sqlite3* db, std::string path);
   bool fail(int code);  // sets the runtime error from the connection's state
-  sqlite3_stmt* prepared(const std::string& sql);
-  bool step(sqlite3_stmt* statement, std::vector<SqlRow>* rows);
+  // The prepared statement for a fragment's text (its markers not yet
+  // numbered), with the fragment's values bound.
+  sqlite3_stmt* prepared(const SqlFragment& statement);
+  bool bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values);
+  bool step(sqlite3_stmt* statement, RowReceiver* receiver);
   bool exec(const char* sql);
 
   SqliteDialect dialect_;
   std::unique_ptr<sqlite3, DatabaseCloser> db_;  // declared before the statements: closed after them
-  std::map<std::string, Statement> statements_;
+  std::map<std::string, Statement, std::less<>> statements_;  // by the fragment's text
+  std::vector<std::string> converted_;  // bound texts that needed UTF-8, kept until the step ends
   std::string path_;
   std::set<std::string> holds_;
 };

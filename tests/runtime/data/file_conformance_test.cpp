@@ -1,6 +1,9 @@
 // Every file verb and the codes the framework tests after it, on each backend.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "backend_fixture.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
@@ -346,6 +349,132 @@ TEST_P(FileConformance, TextsSurviveByteForByte) {
   children.next();
   EXPECT_EQ(text(child, 0), "0123456789");
 }
+
+// Indexes behind the declared keys: OPEN answers 46 while one is missing,
+// and BUILD makes it from the key's description so that OPEN works again.
+class KeyIndexes : public FileConformance {
+ protected:
+  std::shared_ptr<Connection> connection() { return threadConnection(resolveDatabase("")); }
+  void sql(const std::string& text) {
+    auto c = connection();
+    ASSERT_TRUE(c && c->runText(text, nullptr)) << text << ": " << fileErrorText();
+  }
+  std::string table(const char* name) { return connection()->dialect().tableName(name); }
+  std::string index(const char* name) { return connection()->dialect().quote(name); }
+  std::string dropIndex(const char* name) {
+    return std::string("DROP INDEX IF EXISTS ") + (postgres() ? "dbo." : "") + index(name);
+  }
+  // The database's index of that name, if any.
+  std::optional<IndexInfo> find(const char* tableName, const std::string& name) {
+    std::vector<IndexInfo> all;
+    EXPECT_TRUE(connection()->indexes(tableName, all)) << fileErrorText();
+    for (auto& i : all)
+      if (i.name == name) return i;
+    return std::nullopt;
+  }
+};
+
+TEST_P(KeyIndexes, MissingIndexGives46UntilBuildMakesIt) {
+  sql(dropIndex("K_child"));
+  sql(dropIndex("FK_child_Parent"));
+  children.open();
+  EXPECT_EQ(errorCode(), KeyFileInvalid);
+  EXPECT_NE(fileErrorText().find("K_child"), std::string::npos) << fileErrorText();
+  EXPECT_NE(fileErrorText().find("FK_child_Parent"), std::string::npos) << fileErrorText();
+  EXPECT_FALSE(children.isOpen());
+
+  children.build();  // on the closed file, as after the refused OPEN
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  openFile(children);
+  auto unique = find("dbo.child", "K_child");
+  ASSERT_TRUE(unique);
+  EXPECT_TRUE(unique->unique);
+  EXPECT_EQ(unique->columns, (std::vector<std::string>{"ParSysid", "ChiName", "Sysid"}));
+  auto plain = find("dbo.child", "FK_child_Parent");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->unique);
+
+  // The files of a database whose indexes are all there open as before.
+  openFile(parents);
+}
+
+TEST_P(KeyIndexes, AnIndexOfAnotherNameOnTheKeysColumnsStandsForIt) {
+  struct Case {
+    const char* create;  // instead of K_child, with FK_child_Parent missing too
+    bool standsForKChild;
+  };
+  const Case cases[] = {
+      {"CREATE UNIQUE INDEX \"by_hand\" ON %s (\"ParSysid\", \"ChiName\", \"Sysid\")", true},
+      {"CREATE INDEX \"by_hand\" ON %s (\"ParSysid\", \"ChiName\", \"Sysid\")", false},  // not unique
+      {"CREATE UNIQUE INDEX \"by_hand\" ON %s (\"ChiName\", \"ParSysid\", \"Sysid\")", false},  // other order
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.create);
+    sql(dropIndex("K_child"));
+    sql(dropIndex("FK_child_Parent"));
+    char text[300];
+    std::snprintf(text, sizeof text, c.create, table("dbo.child").c_str());
+    sql(text);
+    children.open();
+    EXPECT_EQ(errorCode(), KeyFileInvalid);
+    const std::string& message = fileErrorText();
+    const bool namesKChild = message.find("K_child,") != std::string::npos || message.ends_with(" K_child");
+    EXPECT_EQ(namesKChild, !c.standsForKChild) << message;
+    children.build();
+    ASSERT_EQ(errorCode(), 0) << fileErrorText();
+    EXPECT_EQ(find("dbo.child", "K_child").has_value(), !c.standsForKChild);
+    children.open();
+    ASSERT_EQ(errorCode(), 0) << fileErrorText();
+    children.close();
+    sql(dropIndex("by_hand"));
+  }
+  // Both keys covered by indexes named otherwise: OPEN takes them as they are.
+  sql(dropIndex("K_child"));
+  sql(dropIndex("FK_child_Parent"));
+  sql("CREATE UNIQUE INDEX \"hand_unique\" ON " + table("dbo.child") + " (\"ParSysid\", \"ChiName\", \"Sysid\")");
+  sql("CREATE INDEX \"hand_parent\" ON " + table("dbo.child") + " (\"ParSysid\")");
+  openFile(children);
+  EXPECT_FALSE(find("dbo.child", "K_child"));
+}
+
+TEST_P(KeyIndexes, CaseFreeAndDescendingKeysAndARepairThatFails) {
+  TableDescription described = parentTable();
+  KeyDescription byName;
+  byName.label = "FIL:K_NAME";
+  byName.name = "K_ParName";
+  byName.components = {{0, false}};
+  byName.noCase = true;
+  byName.unique = true;
+  described.keys.push_back(byName);
+  File named(described, parent);
+
+  // Two names equal but for case: the unique case-free index cannot be made.
+  sql("INSERT INTO " + table("dbo.Parent") + " (\"ParName\") VALUES ('ann'), ('ANN')");
+  named.open();
+  EXPECT_EQ(errorCode(), KeyFileInvalid);
+  named.build();
+  EXPECT_NE(errorCode(), 0);
+  EXPECT_FALSE(find("dbo.Parent", "K_ParName"));
+  named.open();
+  EXPECT_EQ(errorCode(), KeyFileInvalid);
+
+  sql("DELETE FROM " + table("dbo.Parent") + " WHERE \"ParName\" = 'ANN'");
+  named.build();
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  auto made = find("dbo.Parent", "K_ParName");
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->unique);
+  EXPECT_EQ(made->columns, std::vector<std::string>{""}) << "an index on upper(ParName)";
+  named.open();
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  parent.clear();
+  setText(parent, 0, "Ann");
+  named.add();
+  EXPECT_EQ(errorCode(), DuplicateKey) << "the index compares without case";
+  named.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, KeyIndexes, ::testing::Values("sqlite", "postgresql"), backendName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, FileConformance, ::testing::Values("sqlite", "postgresql"), backendName);
 

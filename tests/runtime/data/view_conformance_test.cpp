@@ -347,6 +347,86 @@ TEST_P(ViewConformance, ViewNeedsItsFileOpen) {
   EXPECT_EQ(errorCode(), FileNotOpen);
 }
 
+TEST_P(ViewConformance, ProjectedViewLeavesTheOtherFieldsOfTheBufferAlone) {
+  for (const char* n : {"a", "b", "c"}) addChild(7, n);
+  addChild(8, "d");
+  auto v = openView(children, "CHI:SYSID");
+  v->project({0});  // CHI:CHINAME; the number comes too, as the primary key
+
+  child.clear();
+  setNumber(child, 1, 555);
+  v->set();
+  v->next();
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  EXPECT_EQ(text(child, 0), "a");
+  EXPECT_GT(number(child, 2), 0);
+  EXPECT_EQ(number(child, 1), 555) << "CHI:PARSYSID is not projected";
+
+  // Positions and RESET work on what the view reads.
+  v->next();
+  const std::string at = v->position();
+  ASSERT_EQ(errorCode(), 0);
+  v->set();
+  v->reset(at);
+  EXPECT_EQ(read(*v, true, 1), std::vector<std::string>{"555/b"});
+
+  // A filter that the database cannot take still sees the fields it names.
+  v->setFilter("CHI:PARSYSID = '8' OR CHI:CHINAME = 'a'");
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"7/a", "8/d"})) << "the filter's field is read and loaded";
+}
+
+TEST_P(ViewConformance, PutAfterAProjectedReadWritesOnlyWhatWasReadOrChanged) {
+  const std::int32_t first = addChild(7, "a");
+  const std::int32_t second = addChild(7, "b");
+  auto v = openView(children, "CHI:SYSID");
+  v->project({0});
+  auto stored = [&](std::int32_t id) {
+    child.clear();
+    setNumber(child, 2, id);
+    children.get(0);
+    EXPECT_EQ(errorCode(), 0);
+    return std::to_string(number(child, 1)) + "/" + text(child, 0);
+  };
+
+  child.clear();  // CHI:PARSYSID is 0 in the buffer, and stays so
+  v->set();
+  v->next();
+  setText(child, 0, "a2");
+  children.put();
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  children.put();  // a second PUT of the same record is no different
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  EXPECT_EQ(stored(first), "7/a2");
+
+  child.clear();
+  v->set();
+  read(*v, true, 2);
+  setNumber(child, 1, 9);  // changed by the program: written
+  children.put();
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  EXPECT_EQ(stored(second), "9/b");
+
+  // WATCH compares the whole row, read in full for the purpose.
+  child.clear();
+  children.watch();
+  v->set();
+  v->next();
+  ASSERT_EQ(errorCode(), 0);
+  Station other(2);
+  other.run([&] {
+    openFile(children);
+    setNumber(child, 2, first);
+    children.get(0);
+    setNumber(child, 1, 3);
+    children.put();
+    EXPECT_EQ(errorCode(), 0);
+  });
+  setText(child, 0, "mine");
+  children.put();
+  EXPECT_EQ(errorCode(), RecordChangedElsewhere);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ViewConformance, ::testing::Values("sqlite", "postgresql"), backendName);
 
 }  // namespace
