@@ -1,14 +1,21 @@
 // How long a view takes to read a page of 20 rows: the first page, the last
 // page, a page down from the middle and a page after a SET at a key value,
 // on tables of 1,000 to 1,000,000 rows; and the same page down read by a bare
-// sqlite3 keyset statement, the floor. Prints one "figure" line per median
-// and the ratios that matter: each figure at the largest size against the
-// smallest, and the view's page down against the bare statement.
+// sqlite3 keyset statement, the floor. Prints one "figure" line per median.
 //
-//   view_bench <data folder> [rows,rows,...]   PostgreSQL too when TARSK_DATABASE_URL is set
+// The ratios that matter are measured side by side, since the machine's load
+// drifts between separate runs: the two readings alternate in short batches,
+// each round gives one ratio, and the median of the rounds is printed. They
+// are each operation at the largest size against the smallest, and the view's
+// page down against the bare statement at every size.
+//
+//   view_bench <data folder> [rows,rows,...] [--benchmark_... flags]
+//   PostgreSQL too when TARSK_DATABASE_URL is set
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,18 +105,13 @@ struct Table {
     if (backend == "postgresql") c->runText("ANALYZE " + table, nullptr);
   }
 
-  void activate(Table*& active) {
-    if (active == this) return;
-    if (active) {
-      active->view.reset();
-      active->file->close();
-    }
-    rt::closeThreadConnections();
+  // Opens the table's file and view once; they stay open side by side with
+  // the other tables' (each file keeps the connection it opened with).
+  void activate() {
+    if (view) return;
     rt::overrideDatabase(target);
-    if (!file) {
-      fill();
-      file = std::make_unique<rt::File>(parentTable(), record);
-    }
+    fill();
+    file = std::make_unique<rt::File>(parentTable(), record);
     file->open();
     if (rt::errorCode()) die("open");
     view = std::make_unique<rt::View>(*file);
@@ -123,7 +125,6 @@ struct Table {
     view->next();
     middle = view->position();
     if (rt::errorCode()) die("middle");
-    active = this;
   }
 
   void page(bool forward) {
@@ -133,8 +134,6 @@ struct Table {
     }
   }
 };
-
-Table* activeTable = nullptr;
 
 // The floor: the same page read by a bare prepared statement.
 struct RawSqlite {
@@ -177,6 +176,47 @@ class FigureReporter : public benchmark::BenchmarkReporter {
   }
 };
 
+// Runs a and b alternately in batches (a first in even rounds, b first in
+// odd ones) and gives the median over the rounds of time(a) / time(b), with
+// the median time of one call of each.
+struct SideBySide {
+  double ratio = 0, aMicros = 0, bMicros = 0;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+SideBySide sideBySide(const std::function<void()>& a, const std::function<void()>& b, int batch = 20,
+                      int rounds = 61) {
+  using Clock = std::chrono::steady_clock;
+  auto time = [&](const std::function<void()>& f) {
+    const auto start = Clock::now();
+    for (int i = 0; i < batch; ++i) f();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batch;
+  };
+  for (int i = 0; i < batch; ++i) {  // warm both: statements prepared, pages cached
+    a();
+    b();
+  }
+  std::vector<double> ratios, as, bs;
+  for (int r = 0; r < rounds; ++r) {
+    double ta, tb;
+    if (r % 2 == 0) {
+      ta = time(a);
+      tb = time(b);
+    } else {
+      tb = time(b);
+      ta = time(a);
+    }
+    ratios.push_back(ta / tb);
+    as.push_back(ta);
+    bs.push_back(tb);
+  }
+  return {median(ratios), median(as), median(bs)};
+}
+
 void registerFigure(const std::string& name, std::function<void(benchmark::State&)> body) {
   benchmark::RegisterBenchmark(name.c_str(), std::move(body))
       ->Unit(benchmark::kMicrosecond)
@@ -192,12 +232,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: view_bench <data folder> [rows,rows,...]\n");
     return 2;
   }
+  benchmark::Initialize(&argc, argv);  // takes its own --benchmark_ flags out of argv
   const std::string folder = argv[1];
   std::vector<int> sizes{1000, 100000, 1000000};
   if (argc > 2) {
     sizes.clear();
     std::stringstream list(argv[2]);
-    for (std::string item; std::getline(list, item, ',');) sizes.push_back(std::atoi(item.c_str()));
+    for (std::string item; std::getline(list, item, ',');) {
+      const int rows = std::atoi(item.c_str());
+      if (rows <= 0) {
+        std::fprintf(stderr, "view_bench: not a number of rows: %s\n", item.c_str());
+        return 2;
+      }
+      sizes.push_back(rows);
+    }
   }
   std::filesystem::create_directories(folder);
   std::vector<std::string> backends{"sqlite"};
@@ -206,6 +254,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<Table>> tables;
   std::vector<std::unique_ptr<RawSqlite>> raws;
+  std::map<std::string, std::map<int, Table*>> byBackend;
   for (const auto& backend : backends) {
     for (int rows : sizes) {
       auto t = std::make_unique<Table>();
@@ -237,28 +286,28 @@ int main(int argc, char** argv) {
       Table* table = t.get();
       const std::string suffix = "." + backend + "." + std::to_string(rows);
       registerFigure("view.first_page" + suffix, [table](benchmark::State& state) {
-        table->activate(activeTable);
+        table->activate();
         for (auto _ : state) {
           table->view->set();
           table->page(true);
         }
       });
       registerFigure("view.last_page" + suffix, [table](benchmark::State& state) {
-        table->activate(activeTable);
+        table->activate();
         for (auto _ : state) {
           table->view->set();
           table->page(false);
         }
       });
       registerFigure("view.page_down" + suffix, [table](benchmark::State& state) {
-        table->activate(activeTable);
+        table->activate();
         for (auto _ : state) {
           table->view->reset(table->middle);
           table->page(true);
         }
       });
       registerFigure("view.locate" + suffix, [table](benchmark::State& state) {
-        table->activate(activeTable);
+        table->activate();
         auto& field = table->record.description().fields[1];
         for (auto _ : state) {
           rt::writeField(table->record.data(), field, rt::SqlValue::ofInteger(table->rows * 3 / 4));
@@ -268,37 +317,58 @@ int main(int argc, char** argv) {
       });
       if (backend == "sqlite") {
         registerFigure("view.page_down.raw_sqlite." + std::to_string(rows), [table, &raws](benchmark::State& state) {
-          table->activate(activeTable);  // makes sure the file is filled
+          table->activate();  // makes sure the file is filled
           raws.push_back(std::make_unique<RawSqlite>(table->target.location));
           RawSqlite& raw = *raws.back();
           for (auto _ : state) raw.page(table->rows / 2);
         });
       }
+      byBackend[backend][rows] = table;
       tables.push_back(std::move(t));
     }
   }
 
-  benchmark::Initialize(&argc, argv);
   FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  // The ratios the goals are about.
-  auto& m = reporter.medians;
-  const std::string small = std::to_string(sizes.front()), large = std::to_string(sizes.back());
-  for (const auto& backend : backends) {
-    for (const char* op : {"first_page", "last_page", "page_down", "locate"}) {
-      std::string a = std::string("view.") + op + "." + backend + "." + small;
-      std::string b = std::string("view.") + op + "." + backend + "." + large;
-      if (m.count(a) && m.count(b) && m[a] > 0)
-        std::printf("ratio view.%s.%s.%s_vs_%s %.2f\n", op, backend.c_str(), large.c_str(), small.c_str(), m[b] / m[a]);
+  // The ratios the goals are about, each measured side by side.
+  std::map<std::string, std::function<void(Table&)>> operations{
+      {"first_page", [](Table& t) { t.view->set(); t.page(true); }},
+      {"last_page", [](Table& t) { t.view->set(); t.page(false); }},
+      {"page_down", [](Table& t) { t.view->reset(t.middle); t.page(true); }},
+      {"locate",
+       [](Table& t) {
+         rt::writeField(t.record.data(), t.record.description().fields[1], rt::SqlValue::ofInteger(t.rows * 3 / 4));
+         t.view->set(1);
+         t.page(true);
+       }},
+  };
+  for (auto& [backend, bySize] : byBackend) {
+    if (bySize.size() < 2) continue;
+    Table& small = *bySize.begin()->second;
+    Table& large = *bySize.rbegin()->second;
+    small.activate();
+    large.activate();
+    for (auto& [name, op] : operations) {
+      SideBySide r = sideBySide([&, op = op] { op(large); }, [&, op = op] { op(small); });
+      std::printf("figure view.%s.ratio_size.%s.%d_vs_%d %.2f\n", name.c_str(), backend.c_str(), large.rows,
+                  small.rows, r.ratio);
     }
   }
-  for (int rows : sizes) {
-    std::string view = "view.page_down.sqlite." + std::to_string(rows);
-    std::string raw = "view.page_down.raw_sqlite." + std::to_string(rows);
-    if (m.count(view) && m.count(raw) && m[raw] > 0)
-      std::printf("ratio view.page_down.sqlite_vs_raw_sqlite.%d %.2f\n", rows, m[view] / m[raw]);
+  for (auto& [rows, table] : byBackend["sqlite"]) {
+    table->activate();
+    RawSqlite raw(table->target.location);
+    SideBySide r = sideBySide(
+        [table] {
+          table->view->reset(table->middle);
+          table->page(true);
+        },
+        [&raw, table] { raw.page(table->rows / 2); });
+    std::printf("figure view.page_down.ratio_to_raw.sqlite.%d %.2f\n", rows, r.ratio);
+    std::printf("figure view.page_down.side_by_side.sqlite.%d %.2f\n", rows, r.aMicros);
+    std::printf("figure view.page_down.side_by_side.raw_sqlite.%d %.2f\n", rows, r.bMicros);
   }
+  std::fflush(stdout);
   tables.clear();
   rt::closeThreadConnections();
   return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/thread_number.h"
 #include "runtime/data/file_thread_state.h"
 #include "runtime/data/key_indexes.h"
 #include "runtime/data/transaction.h"
@@ -40,6 +41,12 @@ bool isIdentityQuery(std::string_view sql) {
   for (char c : s)
     if (!std::isspace(static_cast<unsigned char>(c))) compact.push_back(c);
   return compact == "select@@identity";
+}
+
+// Reading a page calls this once a record: most often there is nothing to clear.
+void clearErrorIfSet() {
+  const RuntimeError& e = lastError();
+  if (e.code != 0 || !e.text.empty() || !e.fileCode.empty() || !e.fileText.empty()) clearError();
 }
 
 }  // namespace
@@ -226,8 +233,18 @@ SqlRow File::bufferRow() {
   return row;
 }
 
-void File::loadRow(const SqlRow& row, const std::vector<std::size_t>* layout) {
-  std::byte* buffer = record_.data();
+std::byte* File::buffer(ThreadState& s) {
+  // A record's copies are never moved or dropped, so the pointer stays
+  // good while the 4GL thread number stays the same.
+  const int thread = record_.threaded() ? currentThreadNumber() : 0;
+  if (s.bufferThread != thread || !s.buffer) {
+    s.buffer = record_.data();
+    s.bufferThread = thread;
+  }
+  return s.buffer;
+}
+
+void File::loadRow(std::byte* buffer, const SqlRow& row, const std::vector<std::size_t>* layout) {
   const auto& fields = record_.description().fields;
   if (layout) {
     for (std::size_t i = 0; i < layout->size() && i < row.size(); ++i)
@@ -295,7 +312,7 @@ void File::releaseHold(ThreadState& s) {
   s.heldKey.clear();
 }
 
-int File::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout) {
+int File::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout, bool keepRow) {
   // Assigned in place: a page read record by record reuses the same storage.
   if (!s.currentPrimary) s.currentPrimary.emplace();
   s.currentPrimary->resize(primary_.size());
@@ -304,7 +321,7 @@ int File::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size
     if (layout) at = static_cast<std::size_t>(std::find(layout->begin(), layout->end(), at) - layout->begin());
     (*s.currentPrimary)[i] = row[at];
   }
-  if (layout) {
+  if (layout || !keepRow) {
     s.currentRow.reset();
   } else {
     if (!s.currentRow) s.currentRow.emplace();
@@ -335,13 +352,14 @@ int File::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size
     s.watched = false;
     s.image.clear();
   }
-  loadRow(row, layout);
+  std::byte* target = buffer(s);
+  loadRow(target, row, layout);
   s.partial = layout != nullptr;
   if (layout) {
     s.partialColumns = *layout;
-    s.partialImage.assign(record_.data(), record_.data() + record_.size());
+    s.partialImage.assign(target, target + record_.size());
   }
-  clearError();
+  clearErrorIfSet();
   return 0;
 }
 

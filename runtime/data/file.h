@@ -121,15 +121,21 @@ class File {
   SqlRow bufferRow();                       // the buffer's values of every table column
   // A row into the buffer: a full one, or (with a layout: the index in
   // columns_ of each value) only the columns it carries.
-  void loadRow(const SqlRow& row, const std::vector<std::size_t>* layout = nullptr);
+  void loadRow(std::byte* buffer, const SqlRow& row, const std::vector<std::size_t>* layout = nullptr);
+  // This thread's record buffer, as record_.data() answers it, kept in the
+  // state: rows are loaded one after another into the same buffer.
+  std::byte* buffer(ThreadState& s);
   std::vector<SqlValue> primaryValues(const SqlRow& row) const;
   SqlFragment selectColumns(const SqlDialect& dialect) const;
   SqlFragment wherePrimary(const std::vector<SqlValue>& values, const SqlDialect& dialect) const;
   bool fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row);
   // Takes a row read as the current record: holds and watches as armed,
   // and loads the buffer. 0, or 43 when another station holds it. A row
-  // with a layout carries only some columns (a projecting view).
-  int takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout = nullptr);
+  // with a layout carries only some columns (a projecting view). Without
+  // keepRow the row is not kept as the current row (views read many and
+  // keep none; POSITION by a key reads it again when asked).
+  int takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout = nullptr,
+              bool keepRow = true);
   // Whether the buffer's field of column i differs from the image kept when
   // a partial row was read.
   bool changedSincePartialRead(const ThreadState& s, std::size_t column);

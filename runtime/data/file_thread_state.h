@@ -43,6 +43,10 @@ struct File::ThreadState {
   std::size_t passThroughNext = 0;
   bool quickScan = false;
 
+  // The record buffer of the 4GL thread that read last (see File::buffer).
+  int bufferThread = -1;
+  std::byte* buffer = nullptr;
+
   bool writable() const { return (mode & 3) != 0; }
 };
 

@@ -207,7 +207,7 @@ void View::read(bool forward) {
   const CursorRow* row = nullptr;
   int code = forward ? cursor_.next(*s->connection, row) : cursor_.previous(*s->connection, row);
   if (code != 0) return;
-  file_.takeRow(*s, row->values, projected_ ? &rowLayout_ : nullptr);
+  file_.takeRow(*s, row->values, projected_ ? &rowLayout_ : nullptr, false);
 }
 
 void View::next() { read(true); }
