@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "app/dictionary.h"
 #include "app/globals.h"
 #include "framework/data/file_registry.h"
 
@@ -11,6 +12,9 @@ void DictionaryBehaviour(int) {}
 
 void ProgramData(int closing) {
   if (closing) return;
+  child_Record.clear();
+  FILE_Parent_Record.clear();
+  dummy_Record.clear();
   GlobalRequest = 0;
   GlobalResponse = 0;
   GlobalVCRRequest = 0;

@@ -1,7 +1,8 @@
+#include "app/dictionary.h"
 #include "app/program.h"
 
-// The data dictionary and the procedures join this table as they are built.
+// Main joins this table with the procedures.
 const ProgramParts& BuiltProgramParts() {
-  static const ProgramParts parts{};
+  static const ProgramParts parts{DictionaryInit, DictionaryKill, nullptr};
   return parts;
 }

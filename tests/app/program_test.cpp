@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dictionary.h"
 #include "app/globals.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/settings/ini_file.h"
@@ -81,6 +82,22 @@ TEST_F(ProgramTest, ARuntimeOfTheWrongVersionEndsSilentlyWithCodeZero) {
   EXPECT_THAT(screen_.messages(), IsEmpty());
   EXPECT_THAT(screen_.openWindows(), IsEmpty());
   EXPECT_FALSE(std::filesystem::exists(dataDir_)) << "nothing was written";
+}
+
+TEST_F(ProgramTest, TheDictionaryReferencesAreValidOnlyWhileMainRuns) {
+  static std::vector<bool> seenInMain;
+  seenInMain.clear();
+  static constexpr ProgramParts realDictionary{DictionaryInit, DictionaryKill, [] {
+    seenInMain = {FileParentManager != nullptr, ChildManager != nullptr, FileParentRelations != nullptr,
+                  ChildRelations != nullptr};
+  }};
+  EXPECT_EQ(rt::runProgram(screen_, [] { return ProgramEntry(realDictionary); }), 0);
+  EXPECT_THAT(seenInMain, ElementsAre(true, true, true, true));
+  EXPECT_EQ(FileParentManager, nullptr);
+  EXPECT_EQ(ChildManager, nullptr);
+  EXPECT_EQ(FileParentRelations, nullptr);
+  EXPECT_EQ(ChildRelations, nullptr);
+  EXPECT_THAT(screen_.messages(), IsEmpty()) << "nothing is opened before Main asks for it";
 }
 
 }  // namespace
