@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs a benchmark (optimised, no sanitizers) and prints its
-# "figure" and "ratio" lines.
+# "figure" lines: medians in microseconds, and ratios measured side by side
+# in the same run (".ratio_to_raw.", ".ratio_size.").
 #
-#   run-bench.sh view [rows,rows,...]   default 1000,100000,1000000
+#   run-bench.sh view [rows,rows,...] [--benchmark_filter=...]
+#                                       default 1000,100000,1000000
 # The view benchmark runs on SQLite, and on PostgreSQL too when
 # TARSK_DATABASE_URL names a server. Its tables are kept in build/bench/data
 # so that later runs skip filling them.

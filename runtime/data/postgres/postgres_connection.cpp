@@ -170,8 +170,25 @@ PostgresConnection::Result PostgresConnection::execute(const SqlFragment& statem
     }
     if (v.kind != SqlValue::Kind::Null) values[i] = texts[i].c_str();
   }
-  return Result(PQexecParams(connection_.get(), sql.c_str(), static_cast<int>(n), types.data(), values.data(), nullptr,
-                             nullptr, 0));
+  // Prepared once per connection: the server parses and plans a page's
+  // statement the first time only.
+  std::string key = sql;
+  key.push_back('\0');
+  for (Oid t : types) key += std::to_string(t) + ",";
+  auto it = prepared_.find(key);
+  if (it == prepared_.end()) {
+    if (prepared_.size() >= 200) {
+      Result cleared(PQexec(connection_.get(), "DEALLOCATE ALL"));
+      if (PQresultStatus(cleared.get()) != PGRES_COMMAND_OK) return cleared;
+      prepared_.clear();
+    }
+    std::string name = "tarsk_" + std::to_string(nextStatement_++);
+    Result made(PQprepare(connection_.get(), name.c_str(), sql.c_str(), static_cast<int>(n), types.data()));
+    if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK) return made;
+    it = prepared_.emplace(std::move(key), std::move(name)).first;
+  }
+  return Result(
+      PQexecPrepared(connection_.get(), it->second.c_str(), static_cast<int>(n), values.data(), nullptr, nullptr, 0));
 }
 
 bool PostgresConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {

@@ -2,6 +2,7 @@
 // The PostgreSQL backend: one connection to a server named by a libpq URL.
 // Texts travel as UTF-8; holds are the server's advisory locks, taken
 // without waiting, so another station's hold answers 43 at once.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,10 @@ class PostgresConnection : public Connection {
 
   PostgresDialect dialect_;
   std::unique_ptr<pg_conn, ConnectionCloser> connection_;
+  // Statements prepared on this connection, by their text and the types of
+  // their values (a value's type is fixed when the statement is prepared).
+  std::map<std::string, std::string, std::less<>> prepared_;
+  unsigned long nextStatement_ = 1;
 };
 
 }  // namespace rt
