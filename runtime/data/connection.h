@@ -37,6 +37,8 @@ class SqlDialect {
 
 // Takes a query's rows value by value into storage the receiver keeps, so
 // that a reader that reuses its rows allocates nothing per row once warm.
+// The statement is still running meanwhile: a receiver never uses the
+// connection itself.
 class RowReceiver {
  public:
   virtual ~RowReceiver() = default;
