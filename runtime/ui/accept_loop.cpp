@@ -125,8 +125,9 @@ bool AcceptLoop::next() {
       }
     }
     if (got) break;
+    // Another thread may close this window while its loop waits.
     waitUntil([&s, me] {
-      if (model::programEnding() || !s.queue.empty()) return true;
+      if (model::programEnding() || !s.open || !s.queue.empty()) return true;
       model::ThreadWindows* windows = model::findThreadWindows(me);
       return windows && !windows->inbox.empty();
     });

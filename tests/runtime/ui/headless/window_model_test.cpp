@@ -82,6 +82,23 @@ TEST_F(WindowModelTest, PostReachesAWindowOfAnotherThread) {
   EXPECT_THAT(log.of(601), ElementsAre("Receiver 601 0"));
 }
 
+TEST_F(WindowModelTest, AWindowClosedByAnotherThreadEndsItsOwnLoop) {
+  Window* receiver = nullptr;
+  startWindow(windowWith("Receiver"), log, [&](Window& w, const Event& e) {
+    if (e.number == event::OpenWindow) receiver = &w;
+    return 0;
+  });
+  startWindow(windowWith("Closer", {button(1, "Close it")}), log, [&](Window&, const Event& e) {
+    if (e.number == event::Accepted) receiver->close();
+    return 0;
+  });
+  screen.waitIdle();
+  ASSERT_EQ(liveThreadCount(), 2);
+  screen.press(screen.window("Closer"), 1);
+  EXPECT_FALSE(screen.findWindow("Receiver"));
+  EXPECT_EQ(liveThreadCount(), 1) << "the receiver's accept loop saw its window close and ended";
+}
+
 TEST_F(WindowModelTest, DefaultActionRunsUnlessTheEventWasConsumed) {
   for (int answer : {0, 5}) {
     SCOPED_TRACE(answer);
