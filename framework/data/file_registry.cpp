@@ -69,7 +69,8 @@ int FileRegistry::findScope(std::intptr_t id) {
   return found;
 }
 
-void FileRegistry::noteUseWith(const rt::File* file, std::uint8_t level, const SaveFn& save) {
+void FileRegistry::noteUse(const rt::File* file, std::uint8_t level,
+                           const std::function<std::uint16_t()>& save) {
   const std::intptr_t id = identity(file);
   const std::string procedure = currentProcedure();
   const int scope = findScope(id);
@@ -102,7 +103,8 @@ void FileRegistry::noteOpen(const rt::File* file) {
   if (inner.PROC == currentProcedure()) ++inner.NESTEDOPEN;
 }
 
-void FileRegistry::noteCloseWith(const rt::File* file, const RestoreFn& restore) {
+void FileRegistry::noteClose(const rt::File* file,
+                             const std::function<void(std::uint16_t&, bool)>& restore) {
   const std::intptr_t id = identity(file);
   const int scope = findScope(id);
   if (scope < 0) return;

@@ -7,8 +7,10 @@
 // position and hold state of a shared file back when it closes the file.
 //
 // The registry reaches a manager only through its FILE, ERRORS, SaveFile
-// and RestoreFile, so the calls are templates over the manager's class.
+// and RestoreFile, so the calls are templates over the manager's class
+// (the tests use a small manager of their own).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,37 +80,9 @@ class FileRegistry {
   void unregisterFile(const rt::File* file);
   void* findManager(const rt::File* file) const;
 
-  // Calls back into the manager go through these plain function objects.
-  struct SaveFn {
-    virtual std::uint16_t operator()() const = 0;
-  };
-  struct RestoreFn {
-    virtual void operator()(std::uint16_t& id, bool restore) const = 0;
-  };
-  template <class F>
-  struct SaveCall final : SaveFn {
-    explicit SaveCall(F f) : f_(f) {}
-    std::uint16_t operator()() const override { return f_(); }
-    F f_;
-  };
-  template <class F>
-  struct RestoreCall final : RestoreFn {
-    explicit RestoreCall(F f) : f_(f) {}
-    void operator()(std::uint16_t& id, bool restore) const override { f_(id, restore); }
-    F f_;
-  };
-
-  template <class F>
-  void noteUse(const rt::File* file, std::uint8_t level, F save) {
-    noteUseWith(file, level, SaveCall<F>(save));
-  }
-  template <class F>
-  void noteClose(const rt::File* file, F restore) {
-    noteCloseWith(file, RestoreCall<F>(restore));
-  }
-  void noteUseWith(const rt::File* file, std::uint8_t level, const SaveFn& save);
+  void noteUse(const rt::File* file, std::uint8_t level, const std::function<std::uint16_t()>& save);
+  void noteClose(const rt::File* file, const std::function<void(std::uint16_t&, bool)>& restore);
   void noteOpen(const rt::File* file);
-  void noteCloseWith(const rt::File* file, const RestoreFn& restore);
 
   // Index of the innermost scope of the file on this thread, or -1.
   int findScope(std::intptr_t id);
