@@ -1,8 +1,8 @@
 #include "app/dictionary.h"
+#include "app/main_procedure.h"
 #include "app/program.h"
 
-// Main joins this table with the procedures.
 const ProgramParts& BuiltProgramParts() {
-  static const ProgramParts parts{DictionaryInit, DictionaryKill, nullptr};
+  static const ProgramParts parts{DictionaryInit, DictionaryKill, Main};
   return parts;
 }
