@@ -31,11 +31,17 @@ std::string globalsSeen() {
   return std::string(GlobalErrors.ERRORS ? "errors" : "no errors") + ", " +
          (INIMgr.SECTORS ? "settings" : "no settings");
 }
-void dictionaryInit() { steps.push_back("DictionaryInit: " + globalsSeen()); }
+int firstThread = 0;  // the thread the sequence started on
+
+void dictionaryInit() {
+  firstThread = rt::currentThreadNumber();
+  steps.push_back("DictionaryInit: " + globalsSeen());
+}
 void dictionaryKill() { steps.push_back("DictionaryKill: " + globalsSeen()); }
 void mainProcedure() {
-  steps.push_back("Main on thread " + std::to_string(rt::currentThreadNumber()) + " with request " +
-                  std::to_string(GlobalRequest) + ": " + globalsSeen());
+  const bool sameThread = firstThread != 0 && rt::currentThreadNumber() == firstThread;
+  steps.push_back(std::string("Main on ") + (sameThread ? "the program's first thread" : "another thread") +
+                  " with request " + std::to_string(GlobalRequest) + ": " + globalsSeen());
 }
 
 constexpr ProgramParts recordingParts{dictionaryInit, dictionaryKill, mainProcedure};
@@ -67,7 +73,7 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, GlobalObjectsComeUpBeforeMainAndGoDownInReverse) {
   EXPECT_EQ(run(), 0);
   EXPECT_THAT(steps, ElementsAre("DictionaryInit: errors, settings",
-                                 "Main on thread 1 with request 0: errors, settings",
+                                 "Main on the program's first thread with request 0: errors, settings",
                                  "DictionaryKill: errors, no settings"));
   EXPECT_EQ(GlobalErrors.ERRORS, nullptr) << "the error manager is released last";
   EXPECT_TRUE(std::filesystem::exists(dataDir_ / "tarsk.INI"))
