@@ -32,17 +32,9 @@ void StartParentBrowse(std::size_t stackSize) {
   rt::startThread([browse](std::string_view) { browse(); }, {}, stackSize);
 }
 
-// The calling thread's request and response globals. Stores go through an
-// address taken out of line: a store straight to a thread-local draws a
-// false null-pointer report from the undefined-behaviour checker once the
-// linker has relaxed the thread-local access to an instruction that sets no
-// flags.
-[[gnu::noinline]] std::uint8_t* RequestGlobal() { return &GlobalRequest; }
-[[gnu::noinline]] std::uint8_t* ResponseGlobal() { return &GlobalResponse; }
-
 void ResetRequestGlobals() {
-  *RequestGlobal() = RequestNone;
-  *ResponseGlobal() = 0;
+  GlobalRequest = RequestNone;
+  GlobalResponse = 0;
 }
 
 // The busy cursor while the first connection is made.
@@ -161,6 +153,6 @@ void Main() {
   const rt::WindowDefinition notice = SQLOpenWindow();
   const rt::WindowDefinition frame = AppFrame();
   auto procedure = std::make_unique<ThisWindow>(notice, frame);
-  *ResponseGlobal() = procedure->Run();
+  GlobalResponse = procedure->Run();
   procedure.reset();
 }
