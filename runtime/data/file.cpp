@@ -88,6 +88,20 @@ File::ThreadState* File::openState() {
   return s;
 }
 
+File::ThreadState* File::writableState(bool needsCurrentRecord) {
+  ThreadState* s = openState();
+  if (!s) return nullptr;
+  if (!s->writable()) {
+    setError(AccessDenied);
+    return nullptr;
+  }
+  if (needsCurrentRecord && !s->currentPrimary) {
+    setError(RecordNotAvailable);
+    return nullptr;
+  }
+  return s;
+}
+
 bool File::isOpen() const {
   const ThreadState* s = findState();
   return s && s->open;
@@ -572,12 +586,8 @@ std::string File::position(int key) {
 }
 
 void File::add() {
-  ThreadState* s = openState();
+  ThreadState* s = writableState(false);
   if (!s) return;
-  if (!s->writable()) {
-    setError(AccessDenied);
-    return;
-  }
   const SqlDialect& d = s->connection->dialect();
   SqlRow values = bufferRow();
   SqlFragment names, params;
@@ -603,16 +613,8 @@ void File::add() {
 }
 
 void File::put() {
-  ThreadState* s = openState();
+  ThreadState* s = writableState(true);
   if (!s) return;
-  if (!s->writable()) {
-    setError(AccessDenied);
-    return;
-  }
-  if (!s->currentPrimary) {
-    setError(RecordNotAvailable);
-    return;
-  }
   const SqlDialect& d = s->connection->dialect();
   SqlRow values = bufferRow();
   SqlFragment sets;
@@ -662,16 +664,8 @@ void File::put() {
 }
 
 void File::remove() {
-  ThreadState* s = openState();
+  ThreadState* s = writableState(true);
   if (!s) return;
-  if (!s->writable()) {
-    setError(AccessDenied);
-    return;
-  }
-  if (!s->currentPrimary) {
-    setError(RecordNotAvailable);
-    return;
-  }
   const SqlDialect& d = s->connection->dialect();
   std::int64_t changed = 0;
   SqlFragment sql = SqlFragment("DELETE FROM ") + s->from + " WHERE " + wherePrimary(*s->currentPrimary, d);

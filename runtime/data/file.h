@@ -104,6 +104,9 @@ class File {
   struct ThreadState;
   ThreadState* state();            // this thread's, created on first use
   ThreadState* openState();        // this thread's if open, else sets 37 and null
+  // openState, and open for writing (else 5), with a current record when
+  // asked (else 33).
+  ThreadState* writableState(bool needsCurrentRecord);
   const ThreadState* findState() const;
 
   // Key terms (the key's components, then the primary key's components that
