@@ -134,13 +134,16 @@ void PopupManager::AddSubMenu(std::string_view title, std::string_view menu, std
   AddMenu(std::string(clipped(title)) + "{" + std::string(clipped(menu)) + "}", afterItem);
 }
 
+PopupItem* PopupManager::FindOrAddItem(std::string_view name, std::string& found) {
+  found = std::string(name);
+  if (PopupItem* item = Find(name)) return item;
+  found = AddMenuItem(name);
+  return Find(found);
+}
+
 std::string PopupManager::AddItemMimic(std::string_view name, std::string_view text, std::int32_t control) {
-  std::string found(name);
-  PopupItem* item = Find(name);
-  if (!item) {
-    found = AddMenuItem(name);
-    item = Find(found);
-  }
+  std::string found;
+  PopupItem* item = FindOrAddItem(name, found);
   if (!item) return {};
   item->MIMICMODE = 1;
   item->EVENT = 1;
@@ -151,12 +154,8 @@ std::string PopupManager::AddItemMimic(std::string_view name, std::string_view t
 }
 
 std::string PopupManager::AddItemEvent(std::string_view name, std::int32_t event, std::int32_t control) {
-  std::string found(name);
-  PopupItem* item = Find(name);
-  if (!item) {
-    found = AddMenuItem(name);
-    item = Find(found);
-  }
+  std::string found;
+  PopupItem* item = FindOrAddItem(name, found);
   if (!item) return {};
   item->MIMICMODE = 0;
   item->EVENT = static_cast<std::int16_t>(event);

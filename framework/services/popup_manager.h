@@ -88,6 +88,8 @@ class PopupManager {
   std::string InsertItem(std::uint8_t position, std::int16_t depth, std::string_view nameSource,
                          std::string_view text);
   PopupItem* Find(std::string_view name);
+  // The item of that name, added first when there is none; `found` is its name.
+  PopupItem* FindOrAddItem(std::string_view name, std::string& found);
   void RefreshItem(PopupItem& item, int window);
   int CurrentWindow() const;
   void RunToolbox(std::string title);

@@ -48,6 +48,18 @@ class RowReceiver {
   virtual void endRow() = 0;
 };
 
+// Appends each row to a list, for callers that want them all at once.
+class RowList : public RowReceiver {
+ public:
+  explicit RowList(std::vector<SqlRow>& rows) : rows_(rows) {}
+  void beginRow(std::size_t columns) override { rows_.emplace_back(columns); }
+  SqlValue& value(std::size_t column) override { return rows_.back()[column]; }
+  void endRow() override {}
+
+ private:
+  std::vector<SqlRow>& rows_;
+};
+
 struct ColumnInfo {
   std::string name;
   bool identity = false;  // numbered by the database

@@ -84,22 +84,6 @@ bool PostgresConnection::connectionFailed() {
   return false;
 }
 
-namespace {
-
-// Appends each row to a list, for callers that want them all at once.
-class RowList : public RowReceiver {
- public:
-  explicit RowList(std::vector<SqlRow>& rows) : rows_(rows) {}
-  void beginRow(std::size_t columns) override { rows_.emplace_back(columns); }
-  SqlValue& value(std::size_t column) override { return rows_.back()[column]; }
-  void endRow() override {}
-
- private:
-  std::vector<SqlRow>& rows_;
-};
-
-}  // namespace
-
 bool PostgresConnection::take(Result result, RowReceiver* receiver, std::int64_t* changed) {
   if (!result) return connectionFailed();
   ExecStatusType status = PQresultStatus(result.get());

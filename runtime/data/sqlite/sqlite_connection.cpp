@@ -216,22 +216,6 @@ bool SqliteConnection::step(sqlite3_stmt* s, RowReceiver* receiver) {
   return ok;
 }
 
-namespace {
-
-// Appends each row to a list, for callers that want them all at once.
-class RowList : public RowReceiver {
- public:
-  explicit RowList(std::vector<SqlRow>& rows) : rows_(rows) {}
-  void beginRow(std::size_t columns) override { rows_.emplace_back(columns); }
-  SqlValue& value(std::size_t column) override { return rows_.back()[column]; }
-  void endRow() override {}
-
- private:
-  std::vector<SqlRow>& rows_;
-};
-
-}  // namespace
-
 bool SqliteConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {
   sqlite3_stmt* s = prepared(statement);
   if (!s) return false;
