@@ -39,7 +39,9 @@ std::int32_t place(int rule, bool lockSize, std::int32_t c0, std::int32_t p0,
       if (!lockSize) fromCentre = fromCentre * scale;
       return (ResizeDecimal(p1) + ResizeDecimal(p1Size).Half() + fromCentre).Whole();
     }
-    default: return ((ResizeDecimal(p1) + offset) * scale).Whole();
+    // Scaled: the place inside the container scales, the container's own
+    // place does not (it has moved already), so the control stays inside it.
+    default: return (ResizeDecimal(p1) + offset * scale).Whole();
   }
 }
 

@@ -70,6 +70,27 @@ TEST(ComputePositionTest, ScaleFactorsKeepFourDigitsAndResultsRoundHalfAwayFromZ
     EXPECT_EQ(show(resizer.ComputePosition(c.p0, c.p1, control(c.positional, c.resize, c.c0))), c.expected);
 }
 
+TEST(ComputePositionTest, InsideAContainerTheOffsetScalesNotTheContainersPlace) {
+  // A container at (250, 100) that doubled: its contents keep their place
+  // in it, scaled, and stay inside it.
+  const ResizeRect p0{250, 100, 100, 100};
+  const ResizeRect p1{250, 100, 200, 200};
+  struct Case {
+    const char* rule;
+    std::uint16_t positional, resize;
+    ResizeRect c0;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"scaled both ways", 0, 0, {260, 110, 20, 10}, "270,120,40,20"},
+      {"scaled across, top kept", 768, 2, {260, 110, 20, 10}, "270,110,40,10"},
+      {"scaled down, left kept", 3, 1, {300, 150, 20, 10}, "300,200,20,20"},
+  };
+  WindowResizer resizer;
+  for (const Case& c : cases)
+    EXPECT_EQ(show(resizer.ComputePosition(p0, p1, control(c.positional, c.resize, c.c0))), c.expected) << c.rule;
+}
+
 TEST(ResizerDefaultsTest, ApplicationStrategiesByControlType) {
   using S = std::pair<std::uint16_t, std::uint16_t>;
   EXPECT_EQ(WindowResizer::DefaultStrategies(1, 9), S(1285, 3));
@@ -173,8 +194,18 @@ TEST_F(ResizeWindowTest, ControlsInsideAContainerFollowTheContainer) {
   screen.resize(w, 800, 300);
   EXPECT_EQ(at(w, 13), (rt::Rect{10, 10, 600, 100}));
   // Against the group's new rectangle: three times as wide.
-  EXPECT_EQ(at(w, 14), (rt::Rect{60, 20, 150, 10}));
+  EXPECT_EQ(at(w, 14), (rt::Rect{40, 20, 150, 10}));
   EXPECT_EQ(at(w, 15), (rt::Rect{40, 150, 100, 10}));
+}
+
+TEST_F(ResizeWindowTest, AControlInsideAContainerStaysInsideIt) {
+  // The group keeps its place and margins; a text inside it scales with it.
+  int w = run({make(13, rt::ControlType::Group, {250, 100, 100, 100}),
+               make(14, rt::ControlType::String, {260, 110, 20, 10})});
+  ASSERT_EQ(resizer.GetParentControl(14), 13);
+  screen.resize(w, 800, 600);
+  EXPECT_EQ(at(w, 13), (rt::Rect{250, 100, 500, 400}));
+  EXPECT_EQ(at(w, 14), (rt::Rect{300, 140, 100, 40}));  // five times as wide, four times as high
 }
 
 }  // namespace
