@@ -1,0 +1,49 @@
+#include "framework/browse/letter_locator.h"
+
+#include <string>
+
+#include "framework/browse/browse_class.h"
+#include "runtime/core/queue.h"
+#include "runtime/ui/event.h"
+#include "runtime/ui/properties.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+void BrowseLocator::EnableControl(bool hasRows) {
+  if (CONTROL == 0) return;
+  if (rt::Window* w = rt::topWindow()) w->set(CONTROL, rt::prop::Disabled, hasRows ? 0 : 1);
+}
+
+void LetterLocator::Init(std::int32_t control, const rt::AnyRef& freeElement, std::uint8_t noCase,
+                         BrowseClass& browse) {
+  FREEELEMENT = freeElement;
+  CONTROL = control;
+  NOCASE = noCase;
+  VIEWMANAGER = &browse;
+}
+
+void LetterLocator::Kill() { FREEELEMENT = rt::AnyRef(); }
+
+bool LetterLocator::HandleKey() {
+  const auto typed = static_cast<unsigned char>(rt::keyChar());
+  if (typed == 0 || !VIEWMANAGER) return false;
+  bool answer = false;
+  if (VIEWMANAGER->LISTQUEUE && VIEWMANAGER->LISTQUEUE->count() > 0) {
+    answer = true;
+    VIEWMANAGER->ScrollRow(rt::event::ScrollDown);
+    VIEWMANAGER->CopyFromRow();
+  }
+  // A number compares by the first character of its text.
+  const rt::Value value = FREEELEMENT.get();
+  const std::string text = value.isText() ? value.text() : value.toText();
+  const auto first = static_cast<unsigned char>(text.empty() ? ' ' : text.front());
+  const bool same = NOCASE ? upper(first) == upper(typed) : first == typed;
+  if (same) return answer;
+  FREEELEMENT.set(rt::Value(std::string(1, static_cast<char>(typed))));
+  return true;
+}
