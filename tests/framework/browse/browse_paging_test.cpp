@@ -177,6 +177,38 @@ TEST_P(BrowsePagingTest, AReadErrorDuringAFetchIsReportedAndClosesTheWindow) {
   EXPECT_EQ(screen.messages().front().title, "Record Retrieval Error");
 }
 
+TEST_P(BrowsePagingTest, AListThatShowsMoreRowsAfterAResizeIsRefilled) {
+  addNumbered(40);
+  startBrowse({.resizer = true});
+  const int w = browseWindow();
+  key(rt::key::PgDn);
+  ASSERT_EQ(page(), (Page{"r11", "r20", "r11", 1}));
+  const int rowsBefore = screen.control(w, ItemList)->rowsShown;
+  screen.resize(w, 200, 160 + 9 * 10);
+  const int rowsAfter = screen.control(w, ItemList)->rowsShown;
+  ASSERT_GT(rowsAfter, rowsBefore);
+  EXPECT_EQ(static_cast<int>(shownNames().size()), rowsAfter);
+  EXPECT_EQ(page().first, "r11");
+  EXPECT_EQ(page().selected, "r11");
+}
+
+TEST_P(BrowsePagingTest, AListOnAHiddenTabIsLoadedWhenItsTabIsShown) {
+  addNumbered(25);
+  struct Case {
+    std::uint8_t activeInvisible;
+    std::size_t rowsBeforeTheTab;
+  } cases[] = {{0, 0}, {1, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.activeInvisible));
+    startBrowse({.onSecondTab = true, .activeInvisible = c.activeInvisible});
+    const int w = browseWindow();
+    EXPECT_EQ(screen.listRows(w, ItemList).size(), c.rowsBeforeTheTab);
+    screen.chooseTab(w, Sheet, 2);
+    EXPECT_EQ(page(), (Page{"r01", "r10", "r01", 1}));
+    screen.closeWindow(w);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BrowsePagingTest, ::testing::Values("sqlite", "postgresql"),
                          rt::test::backendName);
 

@@ -91,9 +91,16 @@ rt::WindowDefinition ItemBrowse::definition() {
   d.title = "Items";
   d.position = {rt::DefaultPosition, rt::DefaultPosition, 200, 160};
   d.flags |= rt::WindowResizable;
+  int listParent = 0;
+  if (options_.onSecondTab) {
+    d.controls.push_back(c::sheet(Sheet, {2, 2, 196, 136}));
+    d.controls.push_back(c::tab(FirstTab, "First", Sheet));
+    d.controls.push_back(c::tab(SecondTab, "Second", Sheet));
+    listParent = SecondTab;
+  }
   // A header and options_.rows rows.
   d.controls.push_back(c::list(ItemList, "80L(2)|M~Name~@s20@40R(2)|M~Number~@n6@",
-                               {4, 4, 150, 2 + 10 + 9 * options_.rows}, &queue_));
+                               {4, 4, 150, 2 + 10 + 9 * options_.rows}, &queue_, listParent));
   if (options_.buttons) {
     d.controls.push_back(c::button(InsertButton, "&Insert", {4, 140, 30, 14}));
     d.controls.push_back(c::button(ChangeButton, "&Change", {36, 140, 30, 14}));
@@ -130,6 +137,7 @@ ErrorLevel ItemBrowse::Init() {
   browse.FILELOADED = options_.fileLoaded;
   browse.RETAINROW = options_.retainRow;
   browse.ALLOWUNFILLED = options_.allowUnfilled;
+  browse.ACTIVEINVISIBLE = options_.activeInvisible;
   browse.ASKPROCEDURE = 1;
   if (options_.buttons) {
     browse.INSERTCONTROL = InsertButton;
@@ -140,6 +148,10 @@ ErrorLevel ItemBrowse::Init() {
   if (options_.toolbar) {
     SetToolbar(toolbar_);
     browse.AttachToolbar(toolbar_);
+  }
+  if (options_.resizer) {
+    resizer_.Initialise(2, false, false);
+    SetResizer(resizer_);
   }
   RegisterAlertKeys();
   return LevelSilent;

@@ -36,7 +36,7 @@ struct ItemFiles {
 
 // Control numbers of the browse window.
 inline constexpr int ItemList = 1, InsertButton = 2, ChangeButton = 3, DeleteButton = 4, SelectButton = 5,
-                     CloseButton = 6, LocatorEntry = 7;
+                     CloseButton = 6, LocatorEntry = 7, Sheet = 8, FirstTab = 9, SecondTab = 10;
 
 class ItemBrowse;
 
@@ -52,6 +52,9 @@ struct ItemBrowseOptions {
   std::uint8_t retainRow = 1;
   std::uint8_t allowUnfilled = 0;
   bool toolbar = false;
+  bool resizer = false;         // the list follows the window's size
+  bool onSecondTab = false;     // the list lies on the second tab of a sheet
+  std::uint8_t activeInvisible = 0;
   // The update procedure, run on the browse's thread; its response.
   std::function<std::uint8_t(ItemBrowse& browse, std::uint8_t request)> update;
   // The record buffer's name before the browse starts.
@@ -85,6 +88,7 @@ class ItemBrowse : public WindowManager {
   std::unique_ptr<rt::View> view_;
   std::unique_ptr<rt::Window> window_;
   ToolbarManager toolbar_;
+  WindowResizer resizer_;
   bool filesOpened_ = false;
 };
 
