@@ -45,6 +45,11 @@ const char* const PostgresItems[] = {
 
 }  // namespace
 
+std::vector<std::string> itemTableStatements(bool postgres) {
+  if (postgres) return {std::begin(PostgresItems), std::end(PostgresItems)};
+  return {std::begin(SqliteItems), std::end(SqliteItems)};
+}
+
 rt::RecordDescription itemRecord() {
   return {"TItem", 28,
           {field("ITM:NAME", "IName", rt::FieldType::String, 0, 20),
@@ -172,11 +177,7 @@ std::uint8_t ItemBrowse::CallProcedure(std::uint16_t, std::uint8_t request) {
 void BrowseTest::SetUp() {
   DataTest::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;
-  if (postgres()) {
-    for (const char* statement : PostgresItems) sql(statement);
-  } else {
-    for (const char* statement : SqliteItems) sql(statement);
-  }
+  for (const std::string& statement : itemTableStatements(postgres())) sql(statement);
   files = std::make_unique<ItemFiles>(errors);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/browse/browse_class.h"
 #include "framework/browse/letter_locator.h"
@@ -21,6 +22,8 @@ namespace fwtest {
 
 rt::RecordDescription itemRecord();
 rt::TableDescription itemTable();
+// The statements that make the item table on one backend.
+std::vector<std::string> itemTableStatements(bool postgres);
 enum ItemKey { ItemPK = 0, ItemByName = 1, ItemByNumber = 2 };
 
 // The item table's file with its managers; one per test.

@@ -1,0 +1,126 @@
+// A browse on the real Qt screen (offscreen platform) over both backends:
+// the list widget shows the page the browse loaded, and real keys, the wheel
+// and the thumb page it through a table larger than the list.
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/database_location.h"
+#include "runtime/ui/program.h"
+#include "runtime/ui/qt/list_box.h"
+#include "runtime/ui/qt/qt_screen.h"
+#include "runtime/ui/qt/screen_controller.h"
+#include "runtime/ui/qt/window_view.h"
+#include "tests/framework/browse/item_browse.h"
+
+namespace fwtest {
+namespace {
+
+class BrowseOnScreenTest : public rt::test::BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto connection = rt::threadConnection(rt::resolveDatabase(""));
+    ASSERT_TRUE(connection) << rt::fileErrorText();
+    for (const std::string& statement : itemTableStatements(postgres()))
+      ASSERT_TRUE(connection->runText(statement, nullptr)) << rt::fileErrorText();
+    const std::string table = connection->dialect().tableName("dbo.TItem");
+    for (int i = 1; i <= 40; ++i) {
+      std::string name = (i < 10 ? "r0" : "r") + std::to_string(i);
+      ASSERT_TRUE(connection->runText("INSERT INTO " + table + " (\"IName\", \"INum\") VALUES ('" + name + "', " +
+                                          std::to_string(i) + ")",
+                                      nullptr));
+    }
+    errors_.Initialise();
+    files_ = std::make_unique<ItemFiles>(errors_);
+    screen_ = std::make_unique<rt::QtScreen>();
+    rt::installScreen(screen_.get());
+  }
+  void TearDown() override {
+    if (program_) program_->end();
+    program_.reset();
+    rt::installScreen(nullptr);
+    screen_.reset();
+    files_.reset();
+    errors_.Release();
+    BackendTest::TearDown();
+  }
+
+  static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+
+  // Starts the browse and waits for its list to show the first page.
+  rt::qt::ListBox* startBrowse() {
+    program_ = std::make_unique<rt::Program>([this] {
+      ItemBrowse browse(*files_, errors_, {});
+      browse.Run();
+      return 0;
+    });
+    program_->start();
+    rt::qt::WindowView* view = nullptr;
+    if (!waitFor([&] { return (view = screen_->controller().viewByTitle("Items")) != nullptr; })) return nullptr;
+    view->outerWidget()->activateWindow();
+    rt::qt::ListBox* list = nullptr;
+    waitFor([&] { return (list = qobject_cast<rt::qt::ListBox*>(view->controlWidget(ItemList))) != nullptr; });
+    return list;
+  }
+
+  // Waits until the list shows `first` on its first row and has `selected`
+  // on its selected row.
+  static bool shows(rt::qt::ListBox* list, const char* first, const char* selected) {
+    return waitFor([&] {
+      return list->rowCount() == 10 && list->cellText(1, 1) == first && list->selectedRow() >= 1 &&
+             list->cellText(list->selectedRow(), 1) == selected;
+    });
+  }
+
+  ErrorManager errors_;
+  std::unique_ptr<ItemFiles> files_;
+  std::unique_ptr<rt::QtScreen> screen_;
+  std::unique_ptr<rt::Program> program_;
+};
+
+TEST_P(BrowseOnScreenTest, KeysTheWheelAndTheThumbPageThroughTheTable) {
+  rt::qt::ListBox* list = startBrowse();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(shows(list, "r01", "r01"));
+  EXPECT_EQ(list->cellText(10, 2), "10");  // the number column through its picture
+
+  QTableWidget* table = list->table();
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_PageDown);
+  EXPECT_TRUE(shows(list, "r11", "r11"));
+  QTest::keyClick(table, Qt::Key_End);
+  EXPECT_TRUE(shows(list, "r31", "r40"));
+  EXPECT_TRUE(waitFor([&] { return list->selectedRow() == 10; }));
+
+  // The wheel turned one notch away from the user: one row up.
+  QWidget* viewport = table->viewport();
+  QPoint centre = viewport->rect().center();
+  QWheelEvent up(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &up);
+  EXPECT_TRUE(shows(list, "r31", "r39"));
+
+  QScrollBar* bar = list->scrollBar();
+  ASSERT_TRUE(waitFor([&] { return bar->isVisible(); }));
+  bar->setSliderDown(true);
+  bar->setSliderPosition(0);
+  bar->setSliderDown(false);
+  EXPECT_TRUE(shows(list, "r01", "r01"));
+  // The widget never scrolled by itself: the page is the browse's.
+  EXPECT_EQ(table->rowAt(0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BrowseOnScreenTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
+
+}  // namespace
+}  // namespace fwtest
