@@ -166,8 +166,27 @@ void sendWindow(Window::State& s) {
   if (s.open) model::emit(screen::WindowChanged{s.window});
 }
 
-void sendControl(const Window::State& s, const Control& c) {
+void sendControl(const Window::State& s, Control& c) {
+  decide(s, c);
   if (s.open) model::emit(screen::ControlChanged{s.window.id, c.state});
+}
+
+bool decide(const Window::State& s, Control& c) {
+  std::vector<int> keys;
+  for (const auto& [slot, key] : c.state.alerts) keys.push_back(key);
+  for (const auto& [slot, key] : s.alerts) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  const bool shownNow = shown(s, c);
+  const bool changed = c.state.shown != shownNow || c.state.alertKeys != keys;
+  c.state.shown = shownNow;
+  c.state.alertKeys = std::move(keys);
+  return changed;
+}
+
+void redecide(Window::State& s) {
+  for (auto& c : s.controls)
+    if (decide(s, *c) && s.open) model::emit(screen::ControlChanged{s.window.id, c->state});
 }
 
 bool shown(const Window::State& s, const Control& c) {
@@ -261,6 +280,7 @@ void focusControl(Window& window, int number) {
         if (it != tabs.end() && sheet->state.selected != place) {
           sheet->state.selected = place;
           sendControl(s, *sheet);
+          redecide(s);
           MailboxLock lock;
           queueLocked(s, Event{event::NewSelection, sheet->state.number});
         }

@@ -23,12 +23,12 @@ Version runtimeVersion;
 std::mutex modulesMutex;
 std::vector<ModuleInitialiser> modules;
 
-void setEnding(bool ending) {
+}  // namespace
+
+void setProgramEnding(bool ending) {
   MailboxLock lock;
   model::programEnding() = ending;
 }
-
-}  // namespace
 
 void startUp(std::span<const ModuleInitialiser> table) {
   {
@@ -82,9 +82,9 @@ int Program::start() {
     int code = entry();
     // The program is over when its first thread is: the threads it started
     // give up waiting, unwind their procedures and end.
-    setEnding(true);
+    setProgramEnding(true);
     waitUntil([] { return liveThreadCountLocked() <= 1; });
-    setEnding(false);
+    setProgramEnding(false);
     state->exitCode = code;
     state->finished = true;
     model::emit(screen::ProgramEnded{code});
@@ -101,9 +101,9 @@ int Program::wait() {
 
 int Program::end() {
   if (thread_ == 0) return 0;
-  if (threadAlive(thread_)) setEnding(true);
+  if (threadAlive(thread_)) setProgramEnding(true);
   int code = wait();
-  setEnding(false);
+  setProgramEnding(false);
   return code;
 }
 

@@ -31,6 +31,10 @@ namespace detail {
 void setRuntimeVersion(int build, int release, int revision);
 }
 
+// True: every event loop and dialog of the program gives up at once, so
+// that its procedures unwind; false lets them run again.
+void setProgramEnding(bool ending);
+
 // One run of a program on 4GL threads, for screens that drive it from the
 // main thread themselves (the headless test screen).
 class Program {

@@ -44,6 +44,12 @@ struct ControlState {
   int selected = 0;           // list: selected row; sheet: selected tab (1-based)
   int thumb = 0;              // list: 0-100
   int rowsShown = 0;          // list
+  // Decided by the window model, applied as they are by every screen:
+  // whether the control is shown now (not hidden, on the selected tab,
+  // inside shown containers), and every key it alerts now (its own and
+  // its window's).
+  bool shown = true;
+  std::vector<int> alertKeys;
   std::vector<ListColumn> columns;  // list
   std::map<int, int> alerts;  // slot -> key code
   // Every other property the program set by number: (property, index) -> text.

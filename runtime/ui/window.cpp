@@ -76,7 +76,10 @@ void Window::open() {
     detail::sendWindow(b);
   }
   screen::WindowOpened opened{s.window, {}};
-  for (const auto& c : s.controls) opened.controls.push_back(c->state);
+  for (const auto& c : s.controls) {
+    detail::decide(s, *c);
+    opened.controls.push_back(c->state);
+  }
   model::emit(opened);
   for (const auto& c : s.controls)
     if (c->state.type == ControlType::List && !c->rows.empty())
@@ -161,12 +164,18 @@ namespace {
 template <typename Change>
 void forRange(Window& window, int first, int last, Change change) {
   if (last == 0 || last < first) last = first;
+  std::vector<Window*> owners;
   for (int n = first; n <= last; ++n) {
     Window* owner = nullptr;
     if (Control* c = detail::resolve(window, n, &owner)) {
-      if (change(*c)) detail::sendControl(detail::stateOf(*owner), *c);
+      if (change(*c)) {
+        detail::sendControl(detail::stateOf(*owner), *c);
+        if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+      }
     }
   }
+  // Hiding a container hides what it holds.
+  for (Window* owner : owners) detail::redecide(detail::stateOf(*owner));
 }
 }  // namespace
 

@@ -136,6 +136,7 @@ void Window::set(int control, PropertyId property, const Value& value) {
           s.alerts.erase(property.index);
         else
           s.alerts[property.index] = static_cast<int>(value.toInteger());
+        detail::redecide(s);
         return;
       case prop::Thread:
       case prop::Blocked:
@@ -200,6 +201,9 @@ void Window::set(int control, PropertyId property, const Value& value) {
   }
   cs.rowsShown = rowsShown(c);
   detail::sendControl(os, c);
+  const bool reachesOthers = property.number == prop::Hide || property.number == prop::Parent ||
+                             (property.number == prop::Selected && cs.type == ControlType::Sheet);
+  if (reachesOthers) detail::redecide(os);
 }
 
 }  // namespace rt

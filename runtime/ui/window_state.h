@@ -62,7 +62,15 @@ const Window::State& stateOf(const Window& window);
 Control* resolve(Window& window, int number, Window** owner = nullptr);
 
 void sendWindow(Window::State& state);
-void sendControl(const Window::State& state, const Control& control);
+// Sends the control with what the model decides for it now.
+void sendControl(const Window::State& state, Control& control);
+// Takes what the model decides for the control (shown, alerted keys) into
+// its state; true when that changed.
+bool decide(const Window::State& state, Control& control);
+// Decides again for every control of the window and sends those that
+// changed: after a change that reaches beyond one control (a tab chosen, a
+// container hidden, a window-wide alert key).
+void redecide(Window::State& state);
 
 // Whether the control is shown now: not hidden, on the selected tab, inside
 // shown containers.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "runtime/core/threads.h"
-#include "runtime/ui/model.h"
 #include "runtime/ui/program.h"
 
 namespace rt {
@@ -38,15 +37,9 @@ HeadlessScreen::~HeadlessScreen() {
   // Threads a test left running give up and unwind, so the next test starts
   // from nothing.
   if (liveThreadCount() > 0) {
-    {
-      MailboxLock lock;
-      model::programEnding() = true;
-    }
+    setProgramEnding(true);
     bool ended = waitUntilNoThreads();
-    {
-      MailboxLock lock;
-      model::programEnding() = false;
-    }
+    setProgramEnding(false);
     if (!ended) fail("4GL threads still running after the test");
   }
   setHaltHandler(std::move(previousHalt_));
@@ -224,8 +217,7 @@ void HeadlessScreen::exec() {
     if (!forced) {
       // Idle but not ended: it waits for input that nobody here will give.
       fail("the program waits for input while no test drives it");
-      MailboxLock lock;
-      model::programEnding() = true;
+      setProgramEnding(true);
       forced = true;
     }
   }
@@ -500,6 +492,11 @@ bool HeadlessScreen::disabled(int window, int number) const {
 bool HeadlessScreen::hidden(int window, int number) const {
   auto c = control(window, number);
   return c && c->hidden;
+}
+
+bool HeadlessScreen::shown(int window, int number) const {
+  auto c = control(window, number);
+  return c && c->shown;
 }
 
 std::vector<std::vector<std::string>> HeadlessScreen::listRows(int window, int number) const {

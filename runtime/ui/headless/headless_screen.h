@@ -79,6 +79,9 @@ class HeadlessScreen : public ScreenBackend {
   std::string text(int window, int control) const;
   bool disabled(int window, int control) const;
   bool hidden(int window, int control) const;
+  // Shown now, as the window model decided (not hidden, on the selected
+  // tab, inside shown containers).
+  bool shown(int window, int control) const;
   std::vector<std::vector<std::string>> listRows(int window, int control) const;
 
   // --- Acting; each waits until the program is idle again.

@@ -63,8 +63,7 @@ bool reservedKey(int code) {
 }
 
 bool alerted(const ControlState& state, int code) {
-  return std::any_of(state.alerts.begin(), state.alerts.end(),
-                     [code](const auto& slot) { return slot.second == code; });
+  return std::find(state.alertKeys.begin(), state.alertKeys.end(), code) != state.alertKeys.end();
 }
 
 }  // namespace
@@ -286,10 +285,6 @@ void WindowView::setControl(const ControlState& state) {
   }
   applying_ = false;
   if (created && state.place == ControlPlace::Body) restack();
-  // A new selected tab or a hidden container changes what else is shown.
-  if (state.type == ControlType::Sheet || state.type == ControlType::Tab ||
-      state.type == ControlType::Group || state.type == ControlType::Option || created)
-    refreshVisibility();
 }
 
 void WindowView::destroyControl(int number) {
@@ -310,7 +305,6 @@ void WindowView::destroyControl(int number) {
   delete view.menu.data();
   delete view.action.data();
   controls_.erase(it);
-  refreshVisibility();
 }
 
 void WindowView::createBodyControl(ControlView& view) {
@@ -400,8 +394,7 @@ void WindowView::connectControl(ControlView& view) {
   } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
     connect(tabs, &QTabWidget::currentChanged, this, [this, number](int index) {
       if (applying_ || index < 0) return;
-      if (ControlView* sheet = find(number)) sheet->state.selected = index + 1;
-      refreshVisibility();
+      // The model decides what the new tab shows and sends it.
       send(UserInput::choose(number, index + 1));
     });
   }
@@ -420,41 +413,6 @@ void WindowView::connectList(ListBox* list, int number) {
           [this, number](int event) { send(UserInput::scroll(number, event)); });
   connect(list, &ListBox::thumbDragged, this,
           [this, number](int position) { send(UserInput::thumbTo(number, position)); });
-}
-
-bool WindowView::shown(const ControlView& view) const {
-  const ControlView* current = &view;
-  for (int depth = 0; current && depth < 64; ++depth) {
-    if (current->state.hidden) return false;
-    if (current->state.parent == 0) return true;
-    const ControlView* parent = find(current->state.parent);
-    if (!parent) return true;
-    if (parent->state.type == ControlType::Tab && current->state.type != ControlType::Tab) {
-      if (const ControlView* sheet = find(parent->state.parent)) {
-        if (tabPlace(sheet->state.number, parent->state.number) != sheet->state.selected) return false;
-      }
-    }
-    current = parent;
-  }
-  return true;
-}
-
-int WindowView::tabPlace(int sheet, int tab) const {
-  int place = 0;
-  for (const auto& c : controls_) {
-    if (c->state.type != ControlType::Tab || c->state.parent != sheet) continue;
-    ++place;
-    if (c->state.number == tab) return place;
-  }
-  return 0;
-}
-
-void WindowView::refreshVisibility() {
-  for (auto& c : controls_) {
-    if (c->state.place != ControlPlace::Body || !c->widget) continue;
-    if (c->state.type == ControlType::Tab) continue;  // a page of its sheet
-    c->widget->setVisible(shown(*c));
-  }
 }
 
 void WindowView::restack() {
@@ -542,7 +500,7 @@ void WindowView::applyControl(ControlView& view) {
     if (geometry.height() <= 0) geometry.setHeight(hint.height());
   }
   widget->setGeometry(geometry);
-  widget->setVisible(shown(view));
+  widget->setVisible(view.state.shown);
 }
 
 void WindowView::applyEntry(ControlView& view) {

@@ -89,12 +89,9 @@ class WindowView : public QObject {
   void applySheet(ControlView& view);
   void applyTab(ControlView& view);
   void applyMenuOrToolbar(ControlView& view);
-  void refreshVisibility();
   void restack();
-  bool shown(const ControlView& view) const;
   ControlView* find(int number);
   const ControlView* find(int number) const;
-  int tabPlace(int sheet, int tab) const;
   void connectControl(ControlView& view);
   void connectList(ListBox* list, int number);
   bool handleKey(int number, QKeyEvent* key);
