@@ -1,5 +1,5 @@
 # Front door. Each target installs what it needs first.
-.PHONY: run test bench-view clean
+.PHONY: run test bench-view bench-browse clean
 
 run:            ## build and start the application on its embedded database
 	bash scripts/run-app.sh
@@ -9,6 +9,9 @@ test:           ## build and pass every test (sanitizers on, SQLite and PostgreS
 
 bench-view:     ## build and run the view benchmark
 	bash scripts/run-bench.sh view
+
+bench-browse:   ## build and run the browse benchmark
+	bash scripts/run-bench.sh browse
 
 clean:
 	rm -rf build

@@ -5,13 +5,15 @@
 #
 #   run-bench.sh view [rows,rows,...] [--benchmark_filter=...]
 #                                       default 1000,100000,1000000
-# The view benchmark runs on SQLite, and on PostgreSQL too when
-# TARSK_DATABASE_URL names a server. Its tables are kept in build/bench/data
-# so that later runs skip filling them.
+#   run-bench.sh browse [rows,rows,...] [--qt-model-max-rows=N]
+#                                       default 1000,100000,1000000,10000000
+# Both run on SQLite, and on PostgreSQL too when TARSK_DATABASE_URL names a
+# server. Their tables are kept in build/bench/data (and in databases
+# tarsk_bench_<rows> on the server) so that later runs skip filling them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-which=${1:?which benchmark: view}
+which=${1:?which benchmark: view or browse}
 shift
 bash scripts/install-deps.sh
 
@@ -21,6 +23,10 @@ case "$which" in
   view)
     cmake --build "$build" -j 2 --target view_bench
     TARSK_POSTGRES_SCHEMA=$PWD/schema/postgresql.sql "$build/bench/view_bench" "$build/data" "$@"
+    ;;
+  browse)
+    cmake --build "$build" -j 2 --target browse_bench
+    TARSK_POSTGRES_SCHEMA=$PWD/schema/postgresql.sql "$build/bench/browse_bench" "$build/data" "$@"
     ;;
   *) echo "unknown benchmark: $which" >&2; exit 2 ;;
 esac

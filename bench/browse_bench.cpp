@@ -1,0 +1,598 @@
+// How long the browse list takes to show a page, from the user's input
+// being posted to the page being shown on the headless screen: the first
+// page when the window opens, the last page (End), a page down, one row
+// down at the page's edge, the thumb dragged to the top and a locator key.
+// The list shows 20 rows of the parent table, on tables of 1,000 to
+// 10,000,000 rows. Also the peak resident memory after a jump to the end,
+// each size in a process of its own so that one size cannot hide another.
+//
+// Beside it, what one would otherwise do to show the end of a table: a Qt
+// table model selected in SysId order and fetched to the end, and LIMIT 20
+// OFFSET count - 20 after a COUNT(*); their time for the last page, and the
+// model's resident memory once it holds the whole table.
+//
+// The ratios that matter are measured side by side, since the machine's load
+// drifts between separate runs: the two readings alternate in short batches,
+// each round gives one ratio, and the median of the rounds is printed. They
+// are each operation at the largest size against the smallest, and our last
+// page against each of the two others at every size.
+//
+//   browse_bench <data folder> [rows,rows,...] [--qt-model-max-rows=N]
+//   PostgreSQL too when TARSK_DATABASE_URL is set
+//
+// Tables are kept in the data folder (and in databases tarsk_bench_<rows> on
+// the server) and shared with the view benchmark, so they are filled once.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/parent_browse.h"
+#include "runtime/core/runtime_error.h"
+#include "runtime/core/threads.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/database_location.h"
+#include "runtime/ui/headless/headless_screen.h"
+#include "runtime/ui/properties.h"
+
+#ifdef TARSK_BENCH_QT_PEER
+#include "bench/qt_model_peer.h"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "browse_bench: %s: %s %s\n", what.c_str(), rt::errorText().c_str(), rt::fileErrorText().c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+double micros(Clock::time_point from) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A line of /proc/self/status, in kB.
+long statusKb(const char* name) {
+  std::ifstream status("/proc/self/status");
+  const std::string prefix = std::string(name) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+  return -1;
+}
+
+std::string withDatabase(const std::string& url, const std::string& database) {
+  std::size_t scheme = url.find("://");
+  std::size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  if (slash == std::string::npos) return url + "/" + database;
+  std::size_t end = url.find('?', slash);
+  return url.substr(0, slash + 1) + database + (end == std::string::npos ? "" : url.substr(end));
+}
+
+// --- Tables
+
+// The parent table of one size on one backend. Same names and rows as the
+// view benchmark's, so either benchmark fills a size for both.
+rt::DatabaseTarget tableTarget(const std::string& backend, int rows, const std::string& folder,
+                               const std::string& serverUrl) {
+  if (backend == "sqlite") return {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};
+  const std::string database = "tarsk_bench_" + std::to_string(rows);
+  auto admin = rt::threadConnection({"postgresql", serverUrl});
+  if (!admin) die("server");
+  std::vector<rt::SqlRow> found;
+  admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found);
+  if (found.empty() && !admin->runText("CREATE DATABASE " + database, nullptr)) die("create database");
+  rt::DatabaseTarget target{"postgresql", withDatabase(serverUrl, database)};
+  auto c = rt::threadConnection(target);
+  if (!c) die("connect");
+  std::vector<rt::SqlRow> exists;
+  c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL", &exists);
+  if (exists.empty() || exists[0][0].asInteger() == 0) {
+    const char* schema = std::getenv("TARSK_POSTGRES_SCHEMA");
+    std::ifstream in(schema ? schema : "schema/postgresql.sql");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().empty() || !c->runText(text.str(), nullptr)) die("schema");
+  }
+  return target;
+}
+
+// Rows n1..nN with SysId 1..N, written in one statement inside one
+// transaction; nothing is done when the table already has N rows.
+void fill(const rt::DatabaseTarget& target, int rows) {
+  auto c = rt::threadConnection(target);
+  if (!c) die("connect");
+  std::vector<rt::SqlRow> count;
+  const std::string table = c->dialect().tableName("dbo.Parent");
+  if (!c->runText("SELECT count(*) FROM " + table, &count)) die("count");
+  if (count.at(0).at(0).asInteger() == rows) return;
+  std::fprintf(stderr, "filling %s with %d rows...\n", target.backend.c_str(), rows);
+  const auto start = Clock::now();
+  if (!c->runText("DELETE FROM " + table, nullptr)) die("empty");
+  const std::string n = std::to_string(rows);
+  const std::string statement =
+      target.backend == "sqlite"
+          ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + n + ") INSERT INTO " +
+                table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM c"
+          : "INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM generate_series(1, " + n +
+                ") x";
+  if (!c->begin(60) || !c->runText(statement, nullptr) || !c->commit()) die("fill");
+  std::vector<rt::SqlRow> ignored;
+  if (target.backend == "sqlite") c->runText("PRAGMA wal_checkpoint(TRUNCATE)", &ignored);
+  else c->runText("VACUUM ANALYZE " + table, nullptr);
+  std::fprintf(stderr, "filled in %.1f s\n", micros(start) / 1e6);
+}
+
+// --- The browse on the screen
+
+rt::HeadlessScreen* screen = nullptr;
+ErrorManager* errors = nullptr;
+
+struct Table {
+  std::string backend;
+  int rows = 0;
+  rt::DatabaseTarget target;
+  std::unique_ptr<bench::ParentFiles> files;
+  int window = 0;  // the browse that stays open for the scroll operations
+  int counter = 0; // samples taken by the current operation
+  int opened = 0;  // browses opened for the "open" operation
+
+  std::string name() const { return backend + "." + std::to_string(rows); }
+};
+
+// Starts a browse procedure over the table on a thread of its own and
+// returns once its first page is shown.
+void startBrowse(Table& t, const std::string& title) {
+  // The file resolves its database when a thread opens it.
+  rt::overrideDatabase(t.target);
+  bench::ParentFiles* files = t.files.get();
+  rt::startThread([files, title](std::string_view) {
+    bench::ParentBrowse procedure(*files, *errors, title);
+    procedure.Run();
+  });
+  screen->waitIdle();
+}
+
+std::vector<std::vector<std::string>> shown(const Table& t, int window = 0) {
+  return screen->listRows(window ? window : t.window, bench::ParentList);
+}
+
+void key(Table& t, int code, int character = 0) { screen->key(t.window, bench::ParentList, code, character); }
+
+// An operation: what is done untimed before it, the timed input, and what
+// is done untimed after it.
+struct Operation {
+  std::string name;
+  std::function<void(Table&)> prepare;
+  std::function<void(Table&)> act;
+  std::function<void(Table&)> finish;
+  // What the list must show after the first sample from a fresh prepare.
+  std::function<std::string(Table&)> check;
+};
+
+// The name shown on list row `row` (1-based; 0 for the selected row).
+std::string rowName(Table& t, int row) {
+  auto rows = shown(t);
+  if (row == 0) row = screen->control(t.window, bench::ParentList)->selected;
+  if (row < 1 || row > static_cast<int>(rows.size())) return "(none)";
+  return rows[static_cast<std::size_t>(row) - 1].at(0);
+}
+
+std::string describe(Table& t) {
+  auto rows = shown(t);
+  if (rows.empty()) return "no rows";
+  return std::to_string(rows.size()) + " rows " + rows.front().at(0) + ".." + rows.back().at(0) + ", selected " +
+         rowName(t, 0);
+}
+
+std::vector<Operation> operations() {
+  const std::string openTitle = "Opened parents";
+  std::vector<Operation> ops;
+  ops.push_back({"open", [](Table&) {},
+                 [openTitle](Table& t) { startBrowse(t, openTitle); },
+                 [openTitle](Table&) { screen->closeWindow(screen->window(openTitle)); },
+                 {}});
+  ops.push_back({"end", [](Table& t) { key(t, rt::key::Home); }, [](Table& t) { key(t, rt::key::End); }, {},
+                 [](Table& t) {
+                   return rowName(t, bench::ParentRows) == "n" + std::to_string(t.rows) && rowName(t, 0) == rowName(t, 20)
+                              ? ""
+                              : describe(t);
+                 }});
+  ops.push_back({"page_down",
+                 [](Table& t) {
+                   if (t.counter % 10 == 0) key(t, rt::key::Home);  // ten pages fit in the smallest table
+                 },
+                 [](Table& t) { key(t, rt::key::PgDn); }, {},
+                 [](Table& t) { return rowName(t, 1) == "n21" && rowName(t, 0) == "n21" ? "" : describe(t); }});
+  ops.push_back({"row_down",
+                 [](Table& t) {
+                   if (t.counter % 20 != 0) return;  // still on the last row
+                   key(t, rt::key::Home);
+                   screen->chooseRow(t.window, bench::ParentList, bench::ParentRows);
+                 },
+                 [](Table& t) { key(t, rt::key::Down); }, {},
+                 [](Table& t) {
+                   return rowName(t, 1) == "n2" && rowName(t, 20) == "n21" && rowName(t, 0) == "n21" ? ""
+                                                                                                       : describe(t);
+                 }});
+  ops.push_back({"thumb_top", [](Table& t) { key(t, rt::key::End); },
+                 [](Table& t) { screen->dragThumb(t.window, bench::ParentList, 0); }, {},
+                 [](Table& t) { return rowName(t, 1) == "n1" && rowName(t, 0) == "n1" ? "" : describe(t); }});
+  // From the last page, a digit sends the list back to SysId 5.
+  ops.push_back({"locate", [](Table& t) { key(t, rt::key::End); }, [](Table& t) { key(t, '5', '5'); }, {},
+                 [](Table& t) { return rowName(t, 0) == "n5" ? "" : describe(t); }});
+  return ops;
+}
+
+double sample(const Operation& op, Table& t) {
+  op.prepare(t);
+  const auto start = Clock::now();
+  op.act(t);
+  const double us = micros(start);
+  if (op.finish) op.finish(t);
+  ++t.counter;
+  return us;
+}
+
+void checkOperation(const Operation& op, Table& t) {
+  t.counter = 0;
+  op.prepare(t);
+  op.act(t);
+  std::string wrong;
+  if (op.name == "open") {
+    const int w = screen->window("Opened parents");
+    auto rows = shown(t, w);
+    if (rows.size() != static_cast<std::size_t>(bench::ParentRows) || rows.front().at(0) != "n1")
+      wrong = std::to_string(rows.size()) + " rows";
+  } else {
+    wrong = op.check(t);
+  }
+  if (op.finish) op.finish(t);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "browse_bench: %s on %s shows %s\n", op.name.c_str(), t.name().c_str(), wrong.c_str());
+    std::_Exit(1);
+  }
+  t.counter = 0;
+}
+
+// --- Side by side
+
+struct SideBySide {
+  double ratio = 0, aMicros = 0, bMicros = 0;
+};
+
+// Runs a and b alternately in batches (a first in even rounds, b first in
+// odd ones); the median over the rounds of mean(a) / mean(b), and the
+// median time of one sample of each. A sample gives its own timed micros.
+SideBySide sideBySide(const std::function<double()>& a, const std::function<double()>& b, int batchA, int batchB,
+                      int rounds) {
+  auto batch = [](const std::function<double()>& f, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += f();
+    return sum / n;
+  };
+  std::vector<double> ratios, as, bs;
+  for (int r = 0; r < rounds; ++r) {
+    double ta, tb;
+    if (r % 2 == 0) {
+      ta = batch(a, batchA);
+      tb = batch(b, batchB);
+    } else {
+      tb = batch(b, batchB);
+      ta = batch(a, batchA);
+    }
+    ratios.push_back(ta / tb);
+    as.push_back(ta);
+    bs.push_back(tb);
+  }
+  return {median(ratios), median(as), median(bs)};
+}
+
+// --- The reference: LIMIT/OFFSET after COUNT(*) on a bare connection
+
+class OffsetPeer {
+ public:
+  explicit OffsetPeer(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      die("offset open");
+    }
+    db_.reset(db);
+    count_ = prepare("SELECT count(*) FROM \"Parent\"");
+    page_ = prepare("SELECT \"ParName\", \"SysId\" FROM \"Parent\" ORDER BY \"SysId\" LIMIT 20 OFFSET ?1");
+  }
+
+  // Counts, then reads the last 20 rows; the last row's name.
+  std::string lastPage() {
+    sqlite3_reset(count_.get());
+    if (sqlite3_step(count_.get()) != SQLITE_ROW) die("offset count");
+    const sqlite3_int64 rows = sqlite3_column_int64(count_.get(), 0);
+    sqlite3_reset(page_.get());
+    sqlite3_bind_int64(page_.get(), 1, rows > 20 ? rows - 20 : 0);
+    std::string last;
+    while (sqlite3_step(page_.get()) == SQLITE_ROW)
+      last = reinterpret_cast<const char*>(sqlite3_column_text(page_.get(), 0));
+    return last;
+  }
+
+ private:
+  struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+  };
+  struct Finalize {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+  Statement prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql, -1, &s, nullptr) != SQLITE_OK) die("offset prepare");
+    return Statement(s);
+  }
+
+  std::unique_ptr<sqlite3, CloseDb> db_;  // declared first: closed last
+  Statement count_, page_;
+};
+
+// --- Memory, each size in a process of its own
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs this program again with the arguments and reads the "rss_kb" it prints.
+long childRss(const std::vector<std::string>& args) {
+  std::string command = quoted(std::filesystem::read_symlink("/proc/self/exe").string());
+  for (const auto& a : args) command += " " + quoted(a);
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) die("start " + command);
+  long kb = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe))
+    if (std::string(line).rfind("rss_kb ", 0) == 0) kb = std::atol(line + 7);
+  if (pclose(pipe) != 0 || kb < 0) die("memory run " + command);
+  return kb;
+}
+
+// The child: opens the browse, jumps to the end, and reports its peak.
+int browseRss(const std::string& backend, int rows, const std::string& location) {
+  rt::HeadlessScreen ownScreen;
+  ErrorManager ownErrors;
+  ownErrors.Initialise();
+  screen = &ownScreen;
+  errors = &ownErrors;
+  Table t;
+  t.backend = backend;
+  t.rows = rows;
+  t.target = {backend, location};
+  t.files = std::make_unique<bench::ParentFiles>(ownErrors);
+  startBrowse(t, "Parents");
+  t.window = screen->window("Parents");
+  key(t, rt::key::End);
+  if (rowName(t, bench::ParentRows) != "n" + std::to_string(rows)) die("memory run shows " + describe(t));
+  std::printf("rss_kb %ld\n", statusKb("VmHWM"));
+  std::fflush(stdout);
+  screen->closeWindow(t.window);
+  t.files.reset();
+  ownErrors.Release();
+  rt::closeThreadConnections();
+  return 0;
+}
+
+#ifdef TARSK_BENCH_QT_PEER
+int qtModelRss(const std::string& path) {
+  bench::QtModelPeer peer(path);
+  peer.lastPageKept();
+  std::printf("rss_kb %ld\n", statusKb("VmRSS"));
+  std::fflush(stdout);
+  return 0;
+}
+#endif
+
+void figure(const std::string& name, double value) {
+  std::printf("figure %s %.2f\n", name.c_str(), value);
+  std::fflush(stdout);
+}
+
+void figure(const std::string& name, long value) {
+  std::printf("figure %s %ld\n", name.c_str(), value);
+  std::fflush(stdout);
+}
+
+std::vector<std::string> goals;
+
+void goal(const std::string& what, double value, bool met) {
+  char line[512];
+  std::snprintf(line, sizeof line, "goal %s: %.4g %s", what.c_str(), value, met ? "met" : "MISSED");
+  goals.emplace_back(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--browse-rss") return browseRss(argv[2], std::atoi(argv[3]), argv[4]);
+#ifdef TARSK_BENCH_QT_PEER
+  if (argc == 3 && std::string(argv[1]) == "--qt-model-rss") return qtModelRss(argv[2]);
+#endif
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: browse_bench <data folder> [rows,rows,...] [--qt-model-max-rows=N]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  std::vector<int> sizes{1000, 100000, 1000000, 10000000};
+  [[maybe_unused]] long qtModelMax = -1;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--qt-model-max-rows=", 0) == 0) {
+      qtModelMax = std::atol(arg.c_str() + 20);
+      continue;
+    }
+    sizes.clear();
+    std::stringstream list(arg);
+    for (std::string item; std::getline(list, item, ',');) {
+      const int rows = std::atoi(item.c_str());
+      if (rows < 2 * bench::ParentRows) {
+        std::fprintf(stderr, "browse_bench: not a number of rows of at least %d: %s\n", 2 * bench::ParentRows,
+                     item.c_str());
+        return 2;
+      }
+      sizes.push_back(rows);
+    }
+  }
+  std::sort(sizes.begin(), sizes.end());
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> backends{"sqlite"};
+  const char* serverUrl = std::getenv("TARSK_DATABASE_URL");
+  if (serverUrl && *serverUrl) backends.push_back("postgresql");
+
+  rt::HeadlessScreen mainScreen;
+  ErrorManager mainErrors;
+  mainErrors.Initialise();
+  screen = &mainScreen;
+  errors = &mainErrors;
+
+  std::vector<std::unique_ptr<Table>> tables;
+  std::map<std::string, std::map<int, Table*>> byBackend;
+  for (const auto& backend : backends) {
+    for (int rows : sizes) {
+      auto t = std::make_unique<Table>();
+      t->backend = backend;
+      t->rows = rows;
+      t->target = tableTarget(backend, rows, folder, serverUrl ? serverUrl : "");
+      fill(t->target, rows);
+      byBackend[backend][rows] = t.get();
+      tables.push_back(std::move(t));
+    }
+  }
+  rt::closeThreadConnections();
+
+  // Every browse stays open from here on; each has a connection of its own.
+  for (auto& t : tables) {
+    t->files = std::make_unique<bench::ParentFiles>(mainErrors);
+    const std::string title = "Parents " + t->name();
+    startBrowse(*t, title);
+    t->window = screen->window(title);
+  }
+
+  const std::vector<Operation> ops = operations();
+  for (auto& t : tables)
+    for (const auto& op : ops) checkOperation(op, *t);
+
+  // Medians, one size after the other.
+  constexpr int Warm = 3, Samples = 31;
+  std::map<std::string, double> medians;
+  for (auto& t : tables) {
+    for (const auto& op : ops) {
+      t->counter = 0;
+      for (int i = 0; i < Warm; ++i) sample(op, *t);
+      std::vector<double> us;
+      for (int i = 0; i < Samples; ++i) us.push_back(sample(op, *t));
+      const std::string name = "browse." + op.name + "." + t->name();
+      medians[name] = median(us);
+      figure(name, medians[name]);
+    }
+  }
+
+  // Each operation at the largest size against the smallest, side by side.
+  for (auto& [backend, bySize] : byBackend) {
+    if (bySize.size() < 2) continue;
+    Table& small = *bySize.begin()->second;
+    Table& large = *bySize.rbegin()->second;
+    for (const auto& op : ops) {
+      small.counter = large.counter = 0;
+      SideBySide r = sideBySide([&] { return sample(op, large); }, [&] { return sample(op, small); }, 5, 5, 21);
+      const std::string name = "browse." + op.name + ".ratio_size." + backend + "." + std::to_string(large.rows) +
+                               "_vs_" + std::to_string(small.rows);
+      figure(name, r.ratio);
+      goal(name + " <= 2", r.ratio, r.ratio <= 2.0);
+    }
+  }
+
+  // Memory after a jump to the end, a process per size.
+  for (auto& [backend, bySize] : byBackend) {
+    std::map<int, long> kb;
+    for (auto& [rows, t] : bySize) {
+      kb[rows] = childRss({"--browse-rss", backend, std::to_string(rows), t->target.location});
+      figure("browse.rss_kb." + backend + "." + std::to_string(rows), kb[rows]);
+    }
+    if (kb.size() >= 2) {
+      const double ratio = static_cast<double>(kb.rbegin()->second) / static_cast<double>(kb.begin()->second);
+      const std::string name = "browse.rss_kb.ratio_size." + backend + "." + std::to_string(kb.rbegin()->first) +
+                               "_vs_" + std::to_string(kb.begin()->first);
+      figure(name, ratio);
+      goal(name + " <= 1.2", ratio, ratio <= 1.2);
+    }
+  }
+
+  // The references, on SQLite: our last page side by side with each.
+  Operation end;
+  for (const auto& op : ops)
+    if (op.name == "end") end = op;
+  for (auto& [rows, t] : byBackend["sqlite"]) {
+    const std::string size = std::to_string(rows);
+    const std::string lastName = "n" + size;
+    OffsetPeer offset(t->target.location);
+    if (offset.lastPage() != lastName) die("the offset query's last row is not " + lastName);
+    auto offsetSample = [&offset] {
+      const auto start = Clock::now();
+      offset.lastPage();
+      return micros(start);
+    };
+    t->counter = 0;
+    SideBySide o = sideBySide([&] { return sample(end, *t); }, offsetSample, 10, 1, 11);
+    figure("peer.offset.last_page.sqlite." + size, o.bMicros);
+    figure("browse.end.ratio_to_offset.sqlite." + size, o.ratio);
+#ifdef TARSK_BENCH_QT_PEER
+    if (qtModelMax >= 0 && rows > qtModelMax) continue;
+    bench::QtModelPeer qt(t->target.location);
+    std::string qtLast;
+    const auto first = Clock::now();
+    if (qt.lastPage(&qtLast) != rows || qtLast != lastName) die("the Qt model's last row is not " + lastName);
+    // As many rounds as fit in about a minute of the model's time, at least 3.
+    const double once = micros(first);
+    int rounds = std::clamp(static_cast<int>(60e6 / std::max(once, 1.0)), 3, 11) | 1;
+    SideBySide q = sideBySide(
+        [&] { return sample(end, *t); },
+        [&qt] {
+          const auto start = Clock::now();
+          qt.lastPage();
+          return micros(start);
+        },
+        10, 1, rounds);
+    figure("peer.qt_model.last_page.sqlite." + size, q.bMicros);
+    figure("browse.end.ratio_to_qt_model.sqlite." + size, q.ratio);
+    if (rows == 1000000) goal("browse.end.ratio_to_qt_model.sqlite.1000000 < 0.001", q.ratio, q.ratio < 0.001);
+    figure("peer.qt_model.rss_kb.sqlite." + size, childRss({"--qt-model-rss", t->target.location}));
+#endif
+  }
+
+  for (const auto& line : goals) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+
+  for (auto& t : tables) screen->closeWindow(t->window);
+  screen->waitIdle();
+  tables.clear();
+  mainErrors.Release();
+  rt::closeThreadConnections();
+  return 0;
+}

@@ -1,0 +1,107 @@
+#include "bench/parent_browse.h"
+
+#include "runtime/ui/control_definitions.h"
+
+namespace bench {
+namespace {
+
+rt::FieldDescription field(std::string label, std::string column, rt::FieldType type, std::size_t offset,
+                           std::size_t size, std::string picture = {}) {
+  rt::FieldDescription f;
+  f.label = std::move(label);
+  f.column = std::move(column);
+  f.type = type;
+  f.offset = offset;
+  f.size = size;
+  f.picture = std::move(picture);
+  return f;
+}
+
+}  // namespace
+
+// The dictionary's layout of the parent record and its one key.
+rt::RecordDescription parentRecord() {
+  return {"FILE_Parent", 15,
+          {field("FIL:PARNAME", "ParName", rt::FieldType::CString, 0, 11, "@s10"),
+           field("FIL:SYSID", "SysId", rt::FieldType::Long, 11, 4, "@n-14")}};
+}
+
+rt::TableDescription parentTable() {
+  rt::TableDescription t;
+  t.name = "dbo.Parent";
+  t.owner = "(LOCAL),SQL7Test,sa,";
+  rt::KeyDescription pk;
+  pk.label = "FIL:PK_PARENT";
+  pk.name = "PK_Parent";
+  pk.components = {{1, true}};
+  pk.primary = true;
+  pk.unique = true;
+  t.keys = {pk};
+  return t;
+}
+
+ParentFiles::ParentFiles(ErrorManager& errors) {
+  manager.Init(file, errors);
+  manager.CREATE = 0;
+  manager.AddKey(0, "FIL:PK_Parent");
+  relations.Init(manager, true);
+}
+
+ParentFiles::~ParentFiles() {
+  relations.Kill();
+  while (!manager.INFO->empty() && manager.SelectThread().OPENED) manager.Close();
+  manager.Kill();
+}
+
+rt::RecordDescription ParentBrowse::rowRecord() {
+  return {"ParentRow", 1038,
+          {field("ROW:NAME", "", rt::FieldType::String, 0, 10), field("ROW:SYSID", "", rt::FieldType::Long, 10, 4),
+           field("ROW:POSITION", "", rt::FieldType::String, 14, 1024)}};
+}
+
+ParentBrowse::ParentBrowse(ParentFiles& files, ErrorManager& errors, std::string title)
+    : files_(files), errors_(errors), title_(std::move(title)) {}
+
+ParentBrowse::~ParentBrowse() = default;
+
+rt::WindowDefinition ParentBrowse::definition() {
+  namespace c = rt::controls;
+  rt::WindowDefinition d;
+  d.title = title_;
+  d.position = {rt::DefaultPosition, rt::DefaultPosition, 160, 230};
+  // A header and twenty rows.
+  d.controls.push_back(c::list(ParentList, "60L(2)|M~Name~@s10@60R(2)|M~System Id~@n-14@",
+                               {4, 4, 150, 2 + 10 + 9 * ParentRows}, &queue_));
+  d.controls.push_back(c::button(ParentClose, "Close", {124, 208, 30, 14}));
+  return d;
+}
+
+ErrorLevel ParentBrowse::Init() {
+  if (ErrorLevel level = WindowManager::Init(); level != LevelSilent) return level;
+  ERRORS = &errors_;
+  AddCloseButton(ParentClose, RequestCancelled);
+  files_.relations.Open(false);
+  filesOpened_ = true;
+  view_ = std::make_unique<rt::View>(files_.file);
+  browse.Init(ParentList, queue_.field(2), *this, files_.relations, queue_, *view_);
+  window_ = std::make_unique<rt::Window>(definition());
+  window_->open();
+  browse.AddSortOrder(nullptr, 0);
+  // The table has no index on ParName, so the locator types digits of SysId.
+  locator.Init(0, browse.ORDER->active()->FREEELEMENT, 0, browse);
+  browse.SetLocator(&locator);
+  browse.AddColumn(rt::AnyRef::field(files_.record, "FIL:PARNAME"), queue_.field(0));
+  browse.AddColumn(rt::AnyRef::field(files_.record, "FIL:SYSID"), queue_.field(1));
+  RegisterAlertKeys();
+  return LevelSilent;
+}
+
+ErrorLevel ParentBrowse::Kill() {
+  ErrorLevel level = WindowManager::Kill();
+  if (filesOpened_) files_.relations.Close(false);
+  filesOpened_ = false;
+  window_.reset();
+  return level;
+}
+
+}  // namespace bench
