@@ -269,6 +269,14 @@ void focusControl(Window& window, int number) {
   Window::State& s = stateOf(window);
   Control* c = s.find(number);
   if (!c || c->state.place != ControlPlace::Body) return;
+  // A prompt takes no focus: it hands it to the control after it, as its
+  // mnemonic does.
+  if (c->state.type == ControlType::Prompt) {
+    auto at = std::find_if(s.controls.begin(), s.controls.end(), [c](const auto& p) { return p.get() == c; });
+    if (at == s.controls.end() || ++at == s.controls.end() || (*at)->state.place != ControlPlace::Body) return;
+    c = at->get();
+    number = c->state.number;
+  }
   // Bring the control's tab to the front first.
   for (const Control* p = c; p && p->state.parent != 0;) {
     const Control* parent = s.find(p->state.parent);

@@ -1,0 +1,98 @@
+#include "app/procedure_windows.h"
+
+#include "app/dictionary.h"
+#include "runtime/ui/control_definitions.h"
+
+namespace {
+
+rt::FieldDescription column(const char* label, rt::FieldType type, std::size_t offset, std::size_t size) {
+  return rt::FieldDescription{label, "", type, offset, size, ""};
+}
+
+rt::WindowDefinition window(const char* label, const char* title, int width, int height) {
+  rt::WindowDefinition d;
+  d.label = label;
+  d.title = title;
+  d.position = rt::Rect{rt::DefaultPosition, rt::DefaultPosition, width, height};
+  d.flags = rt::WindowSystemMenu | rt::WindowResizable | rt::WindowMaximizable | rt::WindowMinimizable;
+  return d;
+}
+
+rt::AnyRef field(rt::Record& record, const char* label) { return rt::AnyRef::field(record, label); }
+
+}  // namespace
+
+rt::RecordDescription ParentListRow() {
+  return {"ParentListRow", 1040,
+          {column("FIL:PARNAME", rt::FieldType::CString, 0, 11), column("FIL:SYSID", rt::FieldType::Long, 11, 4),
+           column("MARK", rt::FieldType::Byte, 15, 1), column("VIEWPOSITION", rt::FieldType::String, 16, 1024)}};
+}
+
+rt::RecordDescription ChildListRow() {
+  return {"ChildListRow", 1043,
+          {column("CHI:CHINAME", rt::FieldType::String, 0, 10), column("CHI:PARSYSID", rt::FieldType::Long, 10, 4),
+           column("CHI:SYSID", rt::FieldType::Long, 14, 4), column("MARK", rt::FieldType::Byte, 18, 1),
+           column("VIEWPOSITION", rt::FieldType::String, 19, 1024)}};
+}
+
+rt::WindowDefinition ParentBrowseWindow(rt::Queue* rows) {
+  using namespace rt::controls;
+  using namespace parent_browse;
+  rt::WindowDefinition d = window("P1$QUICKWINDOW", "Browse the FILE_Parent File", 171, 188);
+  d.kind = rt::WindowKind::MdiChild;
+  rt::ControlDefinition listBox =
+      list(List, "44L|M~Par Name~L(2)@s10@64L|M~Sys Id~C(0)@n-14@", {8, 20, 143, 124}, rows, KeyTab);
+  listBox.status = "Browsing Records";
+  d.controls = {sheet(Sheet, {4, 4, 151, 162}),
+                tab(KeyTab, "FIL:PK_Parent", Sheet),
+                listBox,
+                button(Insert, "&Insert", {8, 148, 45, 14}, KeyTab),
+                button(Change, "&Change", {57, 148, 45, 14}, KeyTab),
+                button(Delete, "&Delete", {106, 148, 45, 14}, KeyTab),
+                button(Close, "Close", {61, 170, 45, 14}),
+                button(Help, "Help", {110, 170, 45, 14})};
+  return d;
+}
+
+rt::WindowDefinition ParentFormWindow(rt::Queue* rows) {
+  using namespace rt::controls;
+  using namespace parent_form;
+  rt::WindowDefinition d = window("P1$QUICKWINDOW", "Update the FILE_Parent File", 169, 138);
+  rt::ControlDefinition listBox =
+      list(ChildList, "44L|M~Chi Name~L(2)@s10@64L|M~Par Sysid~C(0)@n-14@64L|M~Sysid~C(0)@n-14@",
+           {8, 20, 143, 74}, rows, ChildTab);
+  listBox.status = "Browsing Records";
+  d.controls = {sheet(Sheet, {4, 4, 151, 112}),
+                tab(GeneralTab, "General", Sheet),
+                prompt(NamePrompt, "Par Name:", {8, 20, 0, 0}, GeneralTab),
+                entry(NameEntry, "@s10", {61, 20, 44, 10}, field(FILE_Parent_Record, "FIL:PARNAME"), GeneralTab),
+                prompt(IdPrompt, "Sys Id:", {8, 34, 0, 0}, GeneralTab),
+                entry(IdEntry, "@n-14", {61, 34, 64, 10}, field(FILE_Parent_Record, "FIL:SYSID"), GeneralTab),
+                tab(ChildTab, "child", Sheet),
+                listBox,
+                button(Insert, "&Insert", {8, 98, 45, 14}, ChildTab),
+                button(Change, "&Change", {57, 98, 45, 14}, ChildTab),
+                button(Delete, "&Delete", {106, 98, 45, 14}, ChildTab),
+                button(Ok, "OK", {12, 120, 45, 14}),
+                button(Cancel, "Cancel", {61, 120, 45, 14}),
+                button(Help, "Help", {110, 120, 45, 14})};
+  return d;
+}
+
+rt::WindowDefinition ChildFormWindow() {
+  using namespace rt::controls;
+  using namespace child_form;
+  rt::WindowDefinition d = window("P1$QUICKWINDOW", "Update the child File", 151, 84);
+  d.controls = {sheet(Sheet, {4, 4, 143, 58}),
+                tab(GeneralTab, "General", Sheet),
+                prompt(NamePrompt, "Chi Name:", {8, 20, 0, 0}, GeneralTab),
+                entry(NameEntry, "@s10", {61, 20, 44, 10}, field(child_Record, "CHI:CHINAME"), GeneralTab),
+                prompt(ParentPrompt, "Par Sysid:", {8, 34, 0, 0}, GeneralTab),
+                entry(ParentEntry, "@n-14", {61, 34, 64, 10}, field(child_Record, "CHI:PARSYSID"), GeneralTab),
+                prompt(IdPrompt, "Sysid:", {8, 48, 0, 0}, GeneralTab),
+                entry(IdEntry, "@n-14", {61, 48, 64, 10}, field(child_Record, "CHI:SYSID"), GeneralTab),
+                button(Ok, "OK", {4, 66, 45, 14}),
+                button(Cancel, "Cancel", {53, 66, 45, 14}),
+                button(Help, "Help", {102, 66, 45, 14})};
+  return d;
+}
