@@ -1,8 +1,8 @@
 # Front door. Each target installs what it needs first.
 .PHONY: run test bench-view bench-browse clean
 
-run:            ## build and start the application on its embedded database
-	bash scripts/run-app.sh
+run:            ## build and start the application on its embedded database (ROWS=n: sample data first)
+	ROWS=$(ROWS) bash scripts/run-app.sh
 
 test:           ## build and pass every test (sanitizers on, SQLite and PostgreSQL)
 	bash scripts/run-tests.sh

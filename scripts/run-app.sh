@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the application and starts it on its embedded SQLite database,
-# kept in ./data (created on the first run).
+# kept in ./data (created on the first run). With ROWS=n set, an empty
+# database is first filled with n sample parents and three children each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +9,9 @@ bash scripts/install-deps.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSK_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tarsk
+cmake --build "$build" -j "$(nproc)" --target tarsk tarsk_sample_data
 
 export TARSK_DATA_DIR=${TARSK_DATA_DIR:-$PWD/data}
 mkdir -p "$TARSK_DATA_DIR"
+if [ -n "${ROWS:-}" ]; then "$build/app/tarsk_sample_data" "$ROWS"; fi
 exec "$build/app/tarsk" "$@"

@@ -1,0 +1,77 @@
+// Fills an empty database with sample records to try the program on:
+//
+//   tarsk_sample_data <parents> [children per parent, default 3]
+//
+// The database is the program's own (the SQLite file in the data folder, or
+// the server TARSK_DATABASE_URL names). Parents are named P1, P2, ...; each
+// gets its children "first", "second", ... The work is done inside the
+// database by two statements, so a million parents take seconds. A database
+// that already holds parents is left as it is.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/database_location.h"
+
+namespace {
+
+constexpr const char* Owner = "(LOCAL),SQL7Test,sa,";
+const char* const ChildNames[] = {"first", "second", "third", "fourth", "fifth",
+                                  "sixth", "seventh", "eighth", "ninth", "tenth"};
+
+bool run(rt::Connection& connection, const std::string& statement, std::vector<rt::SqlRow>* rows = nullptr) {
+  if (connection.runText(statement, rows)) return true;
+  std::fprintf(stderr, "tarsk_sample_data: %s\n  %s\n", rt::fileErrorText().c_str(), statement.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tarsk_sample_data <parents> [children per parent]\n");
+    return 2;
+  }
+  const long parents = std::strtol(argv[1], nullptr, 10);
+  const long children = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 3;
+  if (parents < 0 || children < 0 || children > static_cast<long>(std::size(ChildNames))) {
+    std::fprintf(stderr, "tarsk_sample_data: parents >= 0, 0 to %zu children each\n", std::size(ChildNames));
+    return 2;
+  }
+  const rt::DatabaseTarget target = rt::resolveDatabase(Owner);
+  auto connection = rt::threadConnection(target);
+  if (!connection) {
+    std::fprintf(stderr, "tarsk_sample_data: %s\n", rt::fileErrorText().c_str());
+    return 1;
+  }
+  const bool postgres = target.backend == "postgresql";
+  const std::string parentTable = connection->dialect().tableName("dbo.Parent");
+  const std::string childTable = connection->dialect().tableName("dbo.child");
+
+  std::vector<rt::SqlRow> rows;
+  if (!run(*connection, "SELECT 1 FROM " + parentTable + " LIMIT 1", &rows)) return 1;
+  if (!rows.empty()) {
+    std::printf("The database already holds parents; nothing added.\n");
+    return 0;
+  }
+  const std::string n = std::to_string(parents);
+  const std::string numbers =
+      postgres ? "SELECT i FROM generate_series(1, " + n + ") AS n(i)"
+               : "WITH RECURSIVE n(i) AS (SELECT 1 WHERE " + n + " > 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
+                     ") SELECT i FROM n";
+  if (!run(*connection, "INSERT INTO " + parentTable + " (\"ParName\") SELECT 'P' || CAST(i AS TEXT) FROM (" +
+                            numbers + ") AS numbers"))
+    return 1;
+  if (children > 0) {
+    std::string names;
+    for (long k = 0; k < children; ++k) names += std::string(k ? " UNION ALL " : "") + "SELECT '" + ChildNames[k] + "' AS name";
+    if (!run(*connection, "INSERT INTO " + childTable + " (\"ChiName\", \"ParSysid\") SELECT c.name, p.\"SysId\" FROM " +
+                              parentTable + " AS p CROSS JOIN (" + names + ") AS c"))
+      return 1;
+  }
+  std::printf("Added %ld parents with %ld children each to %s.\n", parents, children, target.location.c_str());
+  return 0;
+}
