@@ -279,14 +279,17 @@ struct SideBySide {
 };
 
 // Runs a and b alternately in batches (a first in even rounds, b first in
-// odd ones); the median over the rounds of mean(a) / mean(b), and the
-// median time of one sample of each. A sample gives its own timed micros.
+// odd ones); the median over the rounds of median(a) / median(b) within the
+// round's batches, and the median time of one sample of each. A sample
+// gives its own timed micros. Medians within a batch keep a sample that the
+// machine interrupted (another process, the kernel handing freed memory
+// back) from deciding a round.
 SideBySide sideBySide(const std::function<double()>& a, const std::function<double()>& b, int batchA, int batchB,
                       int rounds) {
   auto batch = [](const std::function<double()>& f, int n) {
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += f();
-    return sum / n;
+    std::vector<double> us;
+    for (int i = 0; i < n; ++i) us.push_back(f());
+    return median(us);
   };
   std::vector<double> ratios, as, bs;
   for (int r = 0; r < rounds; ++r) {
@@ -409,8 +412,9 @@ int qtModelRss(const std::string& path) {
 }
 #endif
 
+// Times in microseconds with two decimals; ratios with four significant digits.
 void figure(const std::string& name, double value) {
-  std::printf("figure %s %.2f\n", name.c_str(), value);
+  std::printf(name.find("ratio") == std::string::npos ? "figure %s %.2f\n" : "figure %s %.4g\n", name.c_str(), value);
   std::fflush(stdout);
 }
 
@@ -486,31 +490,34 @@ int main(int argc, char** argv) {
   }
   rt::closeThreadConnections();
 
-  // Every browse stays open from here on; each has a connection of its own.
-  for (auto& t : tables) {
-    t->files = std::make_unique<bench::ParentFiles>(mainErrors);
-    const std::string title = "Parents " + t->name();
-    startBrowse(*t, title);
-    t->window = screen->window(title);
-  }
-
+  // Only the browses being timed are open at any moment: every 4GL thread
+  // wakes at each message of the window model, so idle browses beside them
+  // would be timed too.
+  auto open = [](Table& t) {
+    const std::string title = "Parents " + t.name();
+    startBrowse(t, title);
+    t.window = screen->window(title);
+  };
+  auto close = [](Table& t) {
+    screen->closeWindow(t.window);
+    t.window = 0;
+  };
+  for (auto& t : tables) t->files = std::make_unique<bench::ParentFiles>(mainErrors);
   const std::vector<Operation> ops = operations();
-  for (auto& t : tables)
-    for (const auto& op : ops) checkOperation(op, *t);
 
   // Medians, one size after the other.
   constexpr int Warm = 3, Samples = 31;
-  std::map<std::string, double> medians;
   for (auto& t : tables) {
+    open(*t);
+    for (const auto& op : ops) checkOperation(op, *t);
     for (const auto& op : ops) {
       t->counter = 0;
       for (int i = 0; i < Warm; ++i) sample(op, *t);
       std::vector<double> us;
       for (int i = 0; i < Samples; ++i) us.push_back(sample(op, *t));
-      const std::string name = "browse." + op.name + "." + t->name();
-      medians[name] = median(us);
-      figure(name, medians[name]);
+      figure("browse." + op.name + "." + t->name(), median(us));
     }
+    close(*t);
   }
 
   // Each operation at the largest size against the smallest, side by side.
@@ -518,14 +525,18 @@ int main(int argc, char** argv) {
     if (bySize.size() < 2) continue;
     Table& small = *bySize.begin()->second;
     Table& large = *bySize.rbegin()->second;
+    open(small);
+    open(large);
     for (const auto& op : ops) {
       small.counter = large.counter = 0;
-      SideBySide r = sideBySide([&] { return sample(op, large); }, [&] { return sample(op, small); }, 5, 5, 21);
+      SideBySide r = sideBySide([&] { return sample(op, large); }, [&] { return sample(op, small); }, 5, 5, 31);
       const std::string name = "browse." + op.name + ".ratio_size." + backend + "." + std::to_string(large.rows) +
                                "_vs_" + std::to_string(small.rows);
       figure(name, r.ratio);
       goal(name + " <= 2", r.ratio, r.ratio <= 2.0);
     }
+    close(small);
+    close(large);
   }
 
   // Memory after a jump to the end, a process per size.
@@ -549,6 +560,7 @@ int main(int argc, char** argv) {
   for (const auto& op : ops)
     if (op.name == "end") end = op;
   for (auto& [rows, t] : byBackend["sqlite"]) {
+    open(*t);
     const std::string size = std::to_string(rows);
     const std::string lastName = "n" + size;
     OffsetPeer offset(t->target.location);
@@ -563,7 +575,10 @@ int main(int argc, char** argv) {
     figure("peer.offset.last_page.sqlite." + size, o.bMicros);
     figure("browse.end.ratio_to_offset.sqlite." + size, o.ratio);
 #ifdef TARSK_BENCH_QT_PEER
-    if (qtModelMax >= 0 && rows > qtModelMax) continue;
+    if (qtModelMax >= 0 && rows > qtModelMax) {
+      close(*t);
+      continue;
+    }
     bench::QtModelPeer qt(t->target.location);
     std::string qtLast;
     const auto first = Clock::now();
@@ -584,12 +599,12 @@ int main(int argc, char** argv) {
     if (rows == 1000000) goal("browse.end.ratio_to_qt_model.sqlite.1000000 < 0.001", q.ratio, q.ratio < 0.001);
     figure("peer.qt_model.rss_kb.sqlite." + size, childRss({"--qt-model-rss", t->target.location}));
 #endif
+    close(*t);
   }
 
   for (const auto& line : goals) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 
-  for (auto& t : tables) screen->closeWindow(t->window);
   screen->waitIdle();
   tables.clear();
   mainErrors.Release();
