@@ -22,8 +22,6 @@
 //
 // Tables are kept in the data folder (and in databases tarsk_bench_<rows> on
 // the server) and shared with the view benchmark, so they are filled once.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offset_peer.h"
 #include "bench/parent_browse.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/threads.h"
@@ -308,53 +307,6 @@ SideBySide sideBySide(const std::function<double()>& a, const std::function<doub
   return {median(ratios), median(as), median(bs)};
 }
 
-// --- The reference: LIMIT/OFFSET after COUNT(*) on a bare connection
-
-class OffsetPeer {
- public:
-  explicit OffsetPeer(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      sqlite3_close(db);
-      die("offset open");
-    }
-    db_.reset(db);
-    count_ = prepare("SELECT count(*) FROM \"Parent\"");
-    page_ = prepare("SELECT \"ParName\", \"SysId\" FROM \"Parent\" ORDER BY \"SysId\" LIMIT 20 OFFSET ?1");
-  }
-
-  // Counts, then reads the last 20 rows; the last row's name.
-  std::string lastPage() {
-    sqlite3_reset(count_.get());
-    if (sqlite3_step(count_.get()) != SQLITE_ROW) die("offset count");
-    const sqlite3_int64 rows = sqlite3_column_int64(count_.get(), 0);
-    sqlite3_reset(page_.get());
-    sqlite3_bind_int64(page_.get(), 1, rows > 20 ? rows - 20 : 0);
-    std::string last;
-    while (sqlite3_step(page_.get()) == SQLITE_ROW)
-      last = reinterpret_cast<const char*>(sqlite3_column_text(page_.get(), 0));
-    return last;
-  }
-
- private:
-  struct CloseDb {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-  };
-  struct Finalize {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-  };
-  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-  Statement prepare(const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql, -1, &s, nullptr) != SQLITE_OK) die("offset prepare");
-    return Statement(s);
-  }
-
-  std::unique_ptr<sqlite3, CloseDb> db_;  // declared first: closed last
-  Statement count_, page_;
-};
-
 // --- Memory, each size in a process of its own
 
 std::string quoted(const std::string& s) {
@@ -563,7 +515,7 @@ int main(int argc, char** argv) {
     open(*t);
     const std::string size = std::to_string(rows);
     const std::string lastName = "n" + size;
-    OffsetPeer offset(t->target.location);
+    bench::OffsetPeer offset(t->target.location);
     if (offset.lastPage() != lastName) die("the offset query's last row is not " + lastName);
     auto offsetSample = [&offset] {
       const auto start = Clock::now();
