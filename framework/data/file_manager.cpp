@@ -285,7 +285,14 @@ ErrorLevel FileManager::PrimeRecord(bool keepBuffer) {
   PrimeFields();
   if (!HASAUTOINC) return LevelSilent;
   SelectThread().AUTOINCDONE = 0;
+  ClearAutoIncFields();
   return PrimeAutoInc();
+}
+
+void FileManager::ClearAutoIncFields() {
+  if (!KEYS) return;
+  for (const KeyEntry& key : *KEYS)
+    if (key.AUTOINC != 0 && key.AUTOINC <= key.FIELDS.size()) key.FIELDS[key.AUTOINC - 1u].FIELD.clear();
 }
 
 void FileManager::PrimeFields() {}
@@ -364,6 +371,7 @@ ErrorLevel FileManager::insert(bool report) {
   } else if (SelectThread().AUTOINCDONE) {
     FILE->put();
   } else {
+    ClearAutoIncFields();
     ErrorLevel primed = report ? PrimeAutoInc() : TryPrimeAutoInc();
     if (primed != LevelSilent) return LevelInform;
   }

@@ -382,6 +382,8 @@ ErrorLevel WindowManager::InsertAnother() {
   }
   file->RestoreBuffer(SAVED, true);
   file->UseFile(3);
+  // The restored buffer still holds the number of the record just added.
+  file->ClearAutoIncFields();
   if (file->PrimeAutoInc() != LevelSilent) {
     PostToWindow(rt::event::CloseWindow);
   } else {
