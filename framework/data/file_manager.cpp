@@ -314,7 +314,10 @@ int FileManager::numberKey(const KeyEntry& key) {
     FILE->set(key.KEY);
   } else {
     groupWanted = keyPrefix(key, k - 1);
-    ClearKey(key.KEY, k, k, true);
+    // The highest possible number stands at the group's end in an
+    // ascending key and at its start in a descending one; either way the
+    // read below (PREVIOUS or NEXT) meets the highest number in use first.
+    component.FIELD.clear(1);
     FILE->setFromBuffer(key.KEY);
   }
   if (rt::errorCode() == 0) {
