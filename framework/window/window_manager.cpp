@@ -411,7 +411,10 @@ ErrorLevel WindowManager::ChangeCompletion() {
     if (outcome == LevelAsk) {
       switch (ERRORS ? ERRORS->Prompt(ErrUpdateRetry, YesNoCancel, rt::ButtonCancel) : rt::ButtonCancel) {
         case rt::ButtonYes: continue;
-        case rt::ButtonNo: PostToWindow(rt::event::CloseWindow); break;
+        case rt::ButtonNo:
+          cancelAnswered_ = true;
+          PostToWindow(rt::event::CloseWindow);
+          break;
         default:
           Display(0);
           Select(FIRSTFIELD);
@@ -457,7 +460,8 @@ ErrorLevel WindowManager::DeleteCompletion() {
 ErrorLevel WindowManager::OnCloseRequest() {
   if (RESPONSE == RequestCompleted || !PRIMARY) return LevelSilent;
   FileManager* file = PrimaryFile();
-  if (CANCELACTION != 0 && (REQUEST == InsertRecord || REQUEST == ChangeRecord) && !file->EqualBuffer(SAVED)) {
+  if (!cancelAnswered_ && CANCELACTION != 0 && (REQUEST == InsertRecord || REQUEST == ChangeRecord) &&
+      !file->EqualBuffer(SAVED)) {
     if ((CANCELACTION & 1) && (CANCELACTION & 2)) {
       switch (ERRORS ? ERRORS->Prompt(ErrSaveChanges, YesNoCancel, rt::ButtonCancel) : rt::ButtonNo) {
         case rt::ButtonYes: PostToWindow(rt::event::Accepted, OKCONTROL); return LevelInform;
