@@ -302,7 +302,8 @@ TEST_P(WindowManagerTest, PreviousValueKeyAndButtonRecallTheLastCompletedRecord)
   EXPECT_THAT(names(), ElementsAre("Ann", "Bob"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, WindowManagerTest, ::testing::Values("sqlite"), rt::test::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, WindowManagerTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
 
 // A browse list as the window sees it: notes how it is reset.
 struct BrowseDouble : WindowBrowse {
