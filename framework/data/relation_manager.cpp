@@ -142,10 +142,12 @@ ErrorLevel RelationManager::CancelAutoInc() { return ME->CancelAutoInc(this); }
 
 // --- Transactions
 
+void RelationManager::EnlistRuntimeFile() { ME->FILE->enlist(); }
+
 ErrorLevel RelationManager::EnlistFile() {
   ME->UseFile(2);
   if (!USELOGOUT) return LevelSilent;
-  ME->FILE->enlist();
+  EnlistRuntimeFile();
   switch (rt::errorCode()) {
     case rt::NoError:
       return LevelSilent;
