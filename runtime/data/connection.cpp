@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/thread_copies.h"
 
 namespace rt {
 namespace {
@@ -18,7 +19,13 @@ Backends& backends() {
   return b;
 }
 
-thread_local std::map<std::string, std::shared_ptr<Connection>> connections;
+// Each thread's connections, by database.
+using ConnectionList = std::map<std::string, std::shared_ptr<Connection>>;
+
+ThreadCopies<ConnectionList>& connections() {
+  static ThreadCopies<ConnectionList> c;
+  return c;
+}
 
 }  // namespace
 
@@ -50,8 +57,9 @@ void registerBackend(const std::string& name, ConnectFunction connect) {
 
 std::shared_ptr<Connection> threadConnection(const DatabaseTarget& target) {
   const std::string key = target.key();
-  auto it = connections.find(key);
-  if (it != connections.end()) return it->second;
+  ConnectionList& mine = connections().get();
+  auto it = mine.find(key);
+  if (it != mine.end()) return it->second;
   ConnectFunction connect;
   {
     Backends& b = backends();
@@ -64,10 +72,10 @@ std::shared_ptr<Connection> threadConnection(const DatabaseTarget& target) {
     return nullptr;
   }
   std::shared_ptr<Connection> c = connect(target);
-  if (c) connections[key] = c;
+  if (c) mine[key] = c;
   return c;
 }
 
-void closeThreadConnections() { connections.clear(); }
+void closeThreadConnections() { connections().reset(); }
 
 }  // namespace rt

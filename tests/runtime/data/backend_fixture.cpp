@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/thread_copies.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
@@ -173,7 +174,7 @@ Station::Station(int threadNumber)
           busy_ = false;
           cv_.notify_all();
         }
-        closeThreadConnections();
+        dropThreadCopies(threadNumber);  // as the runtime does when a thread ends
       }) {}
 
 Station::~Station() {
