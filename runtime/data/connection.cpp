@@ -1,7 +1,6 @@
 #include "runtime/data/connection.h"
 
 #include <map>
-#include <mutex>
 
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_copies.h"
@@ -9,13 +8,10 @@
 namespace rt {
 namespace {
 
-struct Backends {
-  std::mutex mutex;
-  std::map<std::string, ConnectFunction> connect;
-};
-
-Backends& backends() {
-  static Backends b;
+// Filled at start-up, before any thread opens a file, and only read after:
+// it needs no lock of its own.
+std::map<std::string, ConnectFunction>& backends() {
+  static std::map<std::string, ConnectFunction> b;
   return b;
 }
 
@@ -49,29 +45,19 @@ bool Connection::query(const SqlFragment& statement, RowReceiver& receiver) {
   return true;
 }
 
-void registerBackend(const std::string& name, ConnectFunction connect) {
-  Backends& b = backends();
-  std::lock_guard lock(b.mutex);
-  b.connect[name] = std::move(connect);
-}
+void registerBackend(const std::string& name, ConnectFunction connect) { backends()[name] = std::move(connect); }
 
 std::shared_ptr<Connection> threadConnection(const DatabaseTarget& target) {
   const std::string key = target.key();
   ConnectionList& mine = connections().get();
   auto it = mine.find(key);
   if (it != mine.end()) return it->second;
-  ConnectFunction connect;
-  {
-    Backends& b = backends();
-    std::lock_guard lock(b.mutex);
-    auto found = b.connect.find(target.backend);
-    if (found != b.connect.end()) connect = found->second;
-  }
-  if (!connect) {
+  auto found = backends().find(target.backend);
+  if (found == backends().end()) {
     setError(FileDriverError, {}, "no driver", "No database driver for \"" + target.backend + "\" is built in");
     return nullptr;
   }
-  std::shared_ptr<Connection> c = connect(target);
+  std::shared_ptr<Connection> c = found->second(target);
   if (c) mine[key] = c;
   return c;
 }

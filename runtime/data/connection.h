@@ -110,7 +110,10 @@ class Connection {
 };
 
 // A backend connects to a target; on failure it sets the error (code 90
-// with the backend's text) and returns null.
+// with the backend's text) and returns null. Each backend offers a call
+// that registers it (registerSqliteBackend, ...): the program, its tests and
+// its tools make it at start-up, before any thread opens a file, so the
+// program links exactly the backends it names.
 using ConnectFunction = std::function<std::shared_ptr<Connection>(const DatabaseTarget&)>;
 void registerBackend(const std::string& name, ConnectFunction connect);
 

@@ -8,7 +8,9 @@
 #include <optional>
 #include <system_error>
 
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sqlite/sqlite_schema.h"
 
 namespace rt {
@@ -294,8 +296,7 @@ bool SqliteConnection::columns(std::string_view qualifiedName, std::vector<Colum
     if (r.size() < 6) continue;
     ColumnInfo c;
     c.name = r[1].asText();
-    std::string type = r[2].asText();
-    for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string type = upperAscii(r[2].asText());
     // The one INTEGER PRIMARY KEY column is the rowid: the database numbers it.
     c.identity = keyColumns == 1 && r[5].asInteger() > 0 && type == "INTEGER";
     out.push_back(std::move(c));
@@ -372,13 +373,6 @@ bool SqliteConnection::indexes(std::string_view qualifiedName, std::vector<Index
   return true;
 }
 
-}  // namespace rt
+void registerSqliteBackend() { registerBackend("sqlite", &SqliteConnection::connect); }
 
-// Registers the backend before main; the build names this symbol so that
-// the linker keeps it.
-extern "C" {
-int tarsk_sqlite_backend = [] {
-  rt::registerBackend("sqlite", &rt::SqliteConnection::connect);
-  return 1;
-}();
-}
+}  // namespace rt
