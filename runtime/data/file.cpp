@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/data/connection.h"
@@ -18,20 +19,7 @@ namespace rt {
 
 namespace {
 
-std::string upperAscii(std::string s) {
-  for (char& c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x80) c = static_cast<char>(std::toupper(u));
-  }
-  return s;
-}
-
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
+// A driver command or statement without the blanks around it and a final ";".
 std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ';')) s.remove_suffix(1);
@@ -147,7 +135,7 @@ void File::open(int mode) {
   for (int f : columns_) {
     const std::string& name = record_.description().fields[static_cast<std::size_t>(f)].column;
     auto it = std::find_if(columns.begin(), columns.end(),
-                           [&](const ColumnInfo& c) { return lowerAscii(c.name) == lowerAscii(name); });
+                           [&](const ColumnInfo& c) { return equalsNoCase(c.name, name); });
     if (it == columns.end()) {
       setError(FileDriverError, {}, "column", "Table " + table_.name + " has no column " + name);
       return;
