@@ -189,6 +189,8 @@ TEST_P(FileManagerTest, ClientAutoNumberingTakesTheNextNumberInTheGroupInEitherD
       record.clear();
       if (c.key == ChildGroup) field(record, "CHD:PARENT").set(number.group);
       field(record, "CHD:NAME").set("new " + std::to_string(++n));
+      // Should numbering fail, its question is declined, so that priming ends.
+      screen.answerNextMessage(rt::ButtonNo);
       ASSERT_EQ(m.PrimeRecord(true), LevelSilent);
       EXPECT_EQ(field(record, numberedField).get(), rt::Value(number.expected));
       EXPECT_TRUE(m.GetAutoIncDone());

@@ -232,6 +232,10 @@ TEST_P(WindowManagerTest, AFailedSaveOffersToTryAgainOrToCloseCancelled) {
       EXPECT_FALSE(screen.findWindow("Child form"));
       EXPECT_EQ(response, RequestCancelled);
       EXPECT_THAT(names(), ElementsAre("Ann", "Bob"));
+      if (screen.findWindow("Child form")) {  // a form that did not close must end before its tables go
+        screen.answerNextMessage(rt::ButtonNo);
+        screen.closeWindow(w);
+      }
       continue;
     }
     ASSERT_TRUE(screen.findWindow("Child form"));
