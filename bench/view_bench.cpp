@@ -263,7 +263,8 @@ int main(int argc, char** argv) {
         auto admin = rt::threadConnection({"postgresql", serverUrl});
         if (!admin) die("server");
         std::vector<rt::SqlRow> found;
-        admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found);
+        if (!admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found))
+          die("look up database");
         if (found.empty() && !admin->runText("CREATE DATABASE " + database, nullptr)) die("create database");
         t->target = {"postgresql", rt::withDatabaseName(serverUrl, database)};
         auto c = rt::threadConnection(t->target);

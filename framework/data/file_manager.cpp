@@ -7,6 +7,7 @@
 #include "framework/data/file_registry.h"
 #include "framework/errors/error_manager.h"
 #include "runtime/core/fixed_text.h"
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
 
@@ -80,10 +81,7 @@ FileKey FileManager::KeyByLabel(std::string_view label) const {
   if (!FILE) return NoKey;
   const auto& keys = FILE->table().keys;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::string& l = keys[i].label;
-    if (l.size() == label.size() &&
-        std::equal(l.begin(), l.end(), label.begin(), [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
-      return static_cast<FileKey>(i);
+    if (rt::equalsNoCase(keys[i].label, label)) return static_cast<FileKey>(i);
   }
   return NoKey;
 }

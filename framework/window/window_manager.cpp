@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/ui/accept_loop.h"
+#include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
@@ -13,15 +14,6 @@ namespace {
 constexpr int TypeSheet = 37;
 constexpr std::int32_t ToolbarPreviousValue = 2011;
 constexpr unsigned YesNoCancel = rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel;  // 70
-
-// Busy cursor for the length of a save or delete.
-class BusyCursor {
- public:
-  BusyCursor() { rt::setCursor(rt::CursorBusy); }
-  ~BusyCursor() { rt::setCursor({}); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -404,7 +396,7 @@ ErrorLevel WindowManager::ChangeCompletion() {
     bool unchanged = false;
     ErrorLevel outcome = LevelSilent;
     {
-      BusyCursor busy;
+      rt::BusyCursor busy;  // for the length of the save or delete
       unchanged = file->EqualBuffer(SAVED);
       if (!unchanged) outcome = PRIMARY->Update(HISTORYKEY != 0);
     }
@@ -439,7 +431,7 @@ ErrorLevel WindowManager::DeleteCompletion() {
     RESPONSE = RequestCancelled;
     ErrorLevel outcome;
     {
-      BusyCursor busy;
+      rt::BusyCursor busy;  // for the length of the save or delete
       outcome = PRIMARY ? PRIMARY->Delete(DELETEACTION == 2) : LevelSilent;
     }
     if (outcome == LevelSilent) {

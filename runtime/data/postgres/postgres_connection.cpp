@@ -211,7 +211,7 @@ bool PostgresConnection::begin(int waitSeconds) {
   // The wait is the program's own number, never user text.
   std::string timeout = "SET LOCAL lock_timeout = '" + std::to_string(waitSeconds > 0 ? waitSeconds : 0) + "s'";
   if (!runText(timeout, nullptr)) {
-    runText("ROLLBACK", nullptr);
+    (void)runText("ROLLBACK", nullptr);  // the error to report is the SET's
     return false;
   }
   return true;

@@ -61,7 +61,7 @@ class PostgresDatabase : public ::testing::Environment {
     auto admin = threadConnection({"postgresql", serverUrl});
     if (!admin) return false;
     name_ = "tarsk_test_" + std::to_string(::getpid());
-    admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr);
+    if (!admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr)) return false;
     if (!admin->runText("CREATE DATABASE " + name_, nullptr)) return false;
     serverUrl_ = serverUrl;
     url = withDatabaseName(serverUrl, name_);
@@ -71,8 +71,9 @@ class PostgresDatabase : public ::testing::Environment {
   void TearDown() override {
     if (url.empty()) return;
     closeThreadConnections();
-    if (auto admin = threadConnection({"postgresql", serverUrl_}))
-      admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr);
+    if (auto admin = threadConnection({"postgresql", serverUrl_})) {
+      EXPECT_TRUE(admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr)) << fileErrorText();
+    }
     closeThreadConnections();
   }
 
