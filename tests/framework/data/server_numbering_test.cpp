@@ -56,7 +56,7 @@ TEST_P(ServerNumberingTest, ABufferThatStillHoldsANumberIsNumberedByTheServer) {
     sysid().set(left);
     parname().set("kept");
     if (c.prime) {
-      ASSERT_EQ(FileParentManager->PrimeRecord(true), LevelSilent);
+      EXPECT_EQ(FileParentManager->PrimeRecord(true), LevelSilent);
       EXPECT_EQ(parname().get(), rt::Value("kept"));
       EXPECT_EQ(FileParentManager->Insert(), LevelSilent);
     } else {
