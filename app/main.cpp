@@ -1,10 +1,14 @@
 // The program's entry point: the Qt screen on the main thread, the program
 // on its own 4GL threads.
 #include "app/program.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/program.h"
 #include "runtime/ui/qt/qt_screen.h"
 
 int main(int argc, char** argv) {
+  rt::registerSqliteBackend();
+  rt::registerPostgresBackend();
   rt::QtScreen screen(argc, argv);
   return rt::runProgram(screen, [] { return ProgramEntry(BuiltProgramParts()); });
 }

@@ -13,6 +13,7 @@
 #include "runtime/core/thread_number.h"
 #include "runtime/core/threads.h"
 #include "runtime/ui/accept_loop.h"
+#include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/properties.h"
@@ -36,15 +37,6 @@ void ResetRequestGlobals() {
   GlobalRequest = RequestNone;
   GlobalResponse = 0;
 }
-
-// The busy cursor while the first connection is made.
-class BusyCursor {
- public:
-  BusyCursor() { rt::setCursor(rt::CursorBusy); }
-  ~BusyCursor() { rt::setCursor({}); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // Main's window procedure: connects while the notice shows, then runs the
 // frame until the user leaves the application.
@@ -93,7 +85,7 @@ ErrorLevel ThisWindow::Init() {
 
 ErrorLevel ThisWindow::ConnectToDatabase() {
   ErrorLevel opened = LevelFatal;
-  BusyCursor busy;
+  rt::BusyCursor busy;  // while the first connection is made
   rt::Window notice(notice_);
   notice.open();
   rt::AcceptLoop loop(notice);

@@ -15,6 +15,8 @@
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarsk_sample_data: parents >= 0, 0 to %zu children each\n", std::size(ChildNames));
     return 2;
   }
+  rt::registerSqliteBackend();
+  rt::registerPostgresBackend();
   const rt::DatabaseTarget target = rt::resolveDatabase(Owner);
   auto connection = rt::threadConnection(target);
   if (!connection) {

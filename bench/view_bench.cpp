@@ -32,6 +32,8 @@
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
 #include "runtime/data/file.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sql_value.h"
 #include "runtime/data/view.h"
 
@@ -65,14 +67,6 @@ rt::TableDescription parentTable() {
 [[noreturn]] void die(const std::string& what) {
   std::fprintf(stderr, "view_bench: %s: %s %s\n", what.c_str(), rt::errorText().c_str(), rt::fileErrorText().c_str());
   std::exit(1);
-}
-
-std::string withDatabase(const std::string& url, const std::string& database) {
-  std::size_t scheme = url.find("://");
-  std::size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-  if (slash == std::string::npos) return url + "/" + database;
-  std::size_t end = url.find('?', slash);
-  return url.substr(0, slash + 1) + database + (end == std::string::npos ? "" : url.substr(end));
 }
 
 // One table of n rows on one backend, filled once and kept between runs.
@@ -233,6 +227,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   benchmark::Initialize(&argc, argv);  // takes its own --benchmark_ flags out of argv
+  rt::registerSqliteBackend();
+  rt::registerPostgresBackend();
   const std::string folder = argv[1];
   std::vector<int> sizes{1000, 100000, 1000000};
   if (argc > 2) {
@@ -267,9 +263,10 @@ int main(int argc, char** argv) {
         auto admin = rt::threadConnection({"postgresql", serverUrl});
         if (!admin) die("server");
         std::vector<rt::SqlRow> found;
-        admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found);
+        if (!admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found))
+          die("look up database");
         if (found.empty() && !admin->runText("CREATE DATABASE " + database, nullptr)) die("create database");
-        t->target = {"postgresql", withDatabase(serverUrl, database)};
+        t->target = {"postgresql", rt::withDatabaseName(serverUrl, database)};
         auto c = rt::threadConnection(t->target);
         if (!c) die("connect");
         std::ifstream schemaFile;  // the schema is applied once per database

@@ -1,14 +1,16 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 include_guard(GLOBAL)
 
-# tarsk_library(<target> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# tarsk_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...])
 # One library per folder; headers are included from the repository root,
-# e.g. #include "runtime/core/queue.h".
+# e.g. #include "runtime/core/queue.h". PUBLIC_DEPS are the libraries whose
+# headers the library's own headers include; DEPS those only its sources
+# use, which stay private (linked, never seen by the library's users).
 function(tarsk_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
 # tarsk_test(<name> SOURCES ... DEPS ... [LABELS ...])

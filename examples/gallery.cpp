@@ -15,6 +15,7 @@
 #include "runtime/core/queue.h"
 #include "runtime/core/threads.h"
 #include "runtime/ui/accept_loop.h"
+#include "runtime/ui/control_definitions.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/program.h"
 #include "runtime/ui/qt/qt_screen.h"
@@ -26,23 +27,12 @@ namespace {
 
 using namespace rt;
 
-ControlDefinition make(int number, ControlType type, std::string text, Rect position = {}, int parent = 0) {
-  ControlDefinition c;
-  c.number = number;
-  c.type = type;
-  c.text = std::move(text);
-  c.position = position;
-  c.parent = parent;
-  return c;
-}
-
-ControlDefinition item(int number, std::string text, int menu, std::string status,
-                       StandardAction standard = StandardAction::None) {
-  ControlDefinition c = make(number, ControlType::Item, std::move(text), {}, menu);
-  c.status = std::move(status);
-  c.standard = standard;
-  return c;
-}
+using controls::button;
+using controls::item;
+using controls::menu;
+using controls::prompt;
+using controls::sheet;
+using controls::tab;
 
 WindowDefinition frameDefinition() {
   WindowDefinition d;
@@ -51,14 +41,14 @@ WindowDefinition frameDefinition() {
   d.kind = WindowKind::Frame;
   d.position = Rect{DefaultPosition, DefaultPosition, 420, 300};
   d.flags = WindowSystemMenu | WindowResizable | WindowMaximizable | WindowMinimizable | WindowStatusBar;
-  d.menuBar = {make(-1, ControlType::Menu, "&File"),
+  d.menuBar = {menu(-1, "&File"),
                item(-2, "&Print Setup ...", -1, "Setup printer", StandardAction::PrintSetup),
                item(-3, "E&xit", -1, "Exit this application", StandardAction::Close),
-               make(-4, ControlType::Menu, "&Edit"),
+               menu(-4, "&Edit"),
                item(-5, "Cu&t", -4, "Remove item to Windows Clipboard", StandardAction::Cut),
                item(-6, "&Copy", -4, "Copy item to Windows Clipboard", StandardAction::Copy),
                item(-7, "&Paste", -4, "Paste contents of Windows Clipboard", StandardAction::Paste),
-               make(-10, ControlType::Menu, "&Window"),
+               menu(-10, "&Window"),
                item(-11, "T&ile", -10, "Make all open windows visible", StandardAction::Tile),
                item(-12, "&Cascade", -10, "Stack all open windows", StandardAction::Cascade),
                item(-13, "&Arrange Icons", -10, "Align all window icons", StandardAction::ArrangeIcons)};
@@ -81,10 +71,7 @@ WindowDefinition frameDefinition() {
                         {2011, 188, "DITTO.ICO", "Previous value"},
                         {2012, 204, "HELP.ICO", "Get Help"}};
   for (const Tool& t : tools) {
-    ControlDefinition c = make(t.number, ControlType::Button, "", {t.x, 2, 16, 14});
-    c.icon = t.icon;
-    c.tip = t.tip;
-    d.toolbar.push_back(c);
+    d.toolbar.push_back(controls::toolButton(t.number, t.icon, t.tip, {t.x, 2, 16, 14}));
   }
   return d;
 }
@@ -101,19 +88,17 @@ void browse(std::string_view) {
   d.kind = WindowKind::MdiChild;
   d.position = Rect{DefaultPosition, DefaultPosition, 171, 188};
   d.flags = WindowSystemMenu | WindowResizable | WindowMaximizable | WindowMinimizable;
-  ControlDefinition list = make(1, ControlType::List, "", {8, 20, 143, 124}, 6);
-  list.format = "44L|M~Par Name~L(2)@s10@64L|M~Sys Id~C(0)@n-14@";
-  list.from = &page;
-  list.flags = FlagVScroll;
+  ControlDefinition list =
+      controls::list(1, "44L|M~Par Name~L(2)@s10@64L|M~Sys Id~C(0)@n-14@", {8, 20, 143, 124}, &page, 6);
   list.status = "Browsing Records";
-  d.controls = {make(5, ControlType::Sheet, "", {4, 4, 151, 162}),
-                make(6, ControlType::Tab, "FIL:PK_Parent", {}, 5),
+  d.controls = {sheet(5, {4, 4, 151, 162}),
+                tab(6, "FIL:PK_Parent", 5),
                 list,
-                make(2, ControlType::Button, "&Insert", {8, 148, 45, 14}, 6),
-                make(3, ControlType::Button, "&Change", {57, 148, 45, 14}, 6),
-                make(4, ControlType::Button, "&Delete", {106, 148, 45, 14}, 6),
-                make(7, ControlType::Button, "Close", {61, 170, 45, 14}),
-                make(8, ControlType::Button, "Help", {110, 170, 45, 14})};
+                button(2, "&Insert", {8, 148, 45, 14}, 6),
+                button(3, "&Change", {57, 148, 45, 14}, 6),
+                button(4, "&Delete", {106, 148, 45, 14}, 6),
+                button(7, "Close", {61, 170, 45, 14}),
+                button(8, "Help", {110, 170, 45, 14})};
   d.controls[6].standard = StandardAction::Close;
   const int total = 40;
   int top = 1;
@@ -182,34 +167,30 @@ void form(std::string_view) {
   d.title = "Changing a FILE_Parent Record";
   d.position = Rect{DefaultPosition, DefaultPosition, 169, 138};
   d.flags = WindowSystemMenu | WindowResizable;
-  ControlDefinition name = make(4, ControlType::Entry, "", {61, 20, 44, 10}, 2);
-  name.picture = "@s10";
-  name.use = AnyRef::cstring(parName);
-  ControlDefinition id = make(6, ControlType::Entry, "", {61, 34, 64, 10}, 2);
-  id.picture = "@n-14";
-  id.use = AnyRef(sysId);
-  ControlDefinition check = make(16, ControlType::Check, "&Active", {16, 70, 60, 10}, 2);
+  ControlDefinition name = controls::entry(4, "@s10", {61, 20, 44, 10}, AnyRef::cstring(parName), 2);
+  ControlDefinition id = controls::entry(6, "@n-14", {61, 34, 64, 10}, AnyRef(sysId), 2);
+  ControlDefinition check = controls::make(16, ControlType::Check, "&Active", {16, 70, 60, 10}, 2);
   check.use = AnyRef(active);
-  ControlDefinition list = make(8, ControlType::List, "", {8, 20, 143, 74}, 7);
-  list.format = "44L|M~Chi Name~L(2)@s10@64L|M~Sysid~C(0)@n-14@";
-  list.from = &children;
-  d.controls = {make(1, ControlType::Sheet, "", {4, 4, 151, 112}),
-                make(2, ControlType::Tab, "General", {}, 1),
-                make(3, ControlType::Prompt, "&Par Name:", {8, 20, 0, 0}, 2),
+  ControlDefinition list =
+      controls::list(8, "44L|M~Chi Name~L(2)@s10@64L|M~Sysid~C(0)@n-14@", {8, 20, 143, 74}, &children, 7);
+  list.flags = 0;  // the form's list has no scroll bar
+  d.controls = {sheet(1, {4, 4, 151, 112}),
+                tab(2, "General", 1),
+                prompt(3, "&Par Name:", {8, 20, 0, 0}, 2),
                 name,
-                make(5, ControlType::Prompt, "&Sys Id:", {8, 34, 0, 0}, 2),
+                prompt(5, "&Sys Id:", {8, 34, 0, 0}, 2),
                 id,
-                make(15, ControlType::Group, "Options", {8, 52, 140, 40}, 2),
+                controls::make(15, ControlType::Group, "Options", {8, 52, 140, 40}, 2),
                 check,
-                make(17, ControlType::String, "A string of text", {80, 70, 60, 10}, 2),
-                make(7, ControlType::Tab, "child", {}, 1),
+                controls::string(17, "A string of text", {80, 70, 60, 10}, 2),
+                tab(7, "child", 1),
                 list,
-                make(9, ControlType::Button, "&Insert", {8, 98, 45, 14}, 7),
-                make(10, ControlType::Button, "&Change", {57, 98, 45, 14}, 7),
-                make(11, ControlType::Button, "&Delete", {106, 98, 45, 14}, 7),
-                make(12, ControlType::Button, "OK", {12, 120, 45, 14}),
-                make(13, ControlType::Button, "Cancel", {61, 120, 45, 14}),
-                make(14, ControlType::Button, "Help", {110, 120, 45, 14})};
+                button(9, "&Insert", {8, 98, 45, 14}, 7),
+                button(10, "&Change", {57, 98, 45, 14}, 7),
+                button(11, "&Delete", {106, 98, 45, 14}, 7),
+                button(12, "OK", {12, 120, 45, 14}),
+                button(13, "Cancel", {61, 120, 45, 14}),
+                button(14, "Help", {110, 120, 45, 14})};
   d.controls[14].flags = FlagDefault;
   d.controls[15].standard = StandardAction::Close;
   Window window(d);

@@ -16,6 +16,8 @@
 #include "app/main_procedure.h"
 #include "app/procedure_windows.h"
 #include "app/program.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/program.h"
 #include "runtime/ui/qt/list_box.h"
 #include "runtime/ui/qt/qt_screen.h"
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString picture = QString::fromLocal8Bit(argv[1]);
+  rt::registerSqliteBackend();
+  rt::registerPostgresBackend();
   rt::QtScreen screen(argc, argv);
   rt::installScreen(&screen);
   rt::Program program([] { return ProgramEntry(BuiltProgramParts()); });

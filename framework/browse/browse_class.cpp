@@ -9,20 +9,11 @@
 #include "framework/window/window_manager.h"
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/queue.h"
-#include "runtime/ui/dialogs.h"
+#include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
 namespace {
-
-// The busy cursor for the length of a reload.
-class BusyCursor {
- public:
-  BusyCursor() { rt::setCursor(rt::CursorBusy); }
-  ~BusyCursor() { rt::setCursor({}); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 bool isBlank(const std::string& text) { return rt::rtrim(text).empty(); }
 
@@ -197,8 +188,7 @@ ErrorLevel BrowseClass::Previous() {
 
 void BrowseClass::FetchRows(std::uint8_t direction) {
   const bool up = direction == FetchUp;
-  const bool quick = QUICKSCAN && ITEMSTOFILL > 1;
-  if (quick) PRIMARY->SetQuickScan(1, 0);
+  if (QUICKSCAN && ITEMSTOFILL > 1) PRIMARY->SetQuickScan(1, 0);
   std::string anchor;
   bool skipAnchor = false;
   if (LISTQUEUE->count() > 0) {
@@ -223,9 +213,9 @@ void BrowseClass::FetchRows(std::uint8_t direction) {
     else LISTQUEUE->add();
     --ITEMSTOFILL;
   }
-  // Quick-scan reading is switched off again even after a failed read, so
-  // that the next single-row read sees the database as it is.
-  if (quick || QUICKSCAN) PRIMARY->SetQuickScan(0, 0);
+  // Switched off again even after a failed read, so that the next
+  // single-row read sees the database as it is.
+  if (QUICKSCAN) PRIMARY->SetQuickScan(0, 0);
 }
 
 // --- Loading a page
@@ -259,7 +249,7 @@ void BrowseClass::LoadPage(std::uint8_t mode) {
   }
   LOADED = 1;
   LOADPENDING = 0;
-  BusyCursor busy;
+  rt::BusyCursor busy;
   if (CURRENTCHOICE == 0) CURRENTCHOICE = 1;
   std::int32_t delta = 0;
   bool startedEmpty = false;
@@ -456,7 +446,7 @@ void BrowseClass::TakeThumbDrag() {
 }
 
 void BrowseClass::RefreshThumbLimits() {
-  BusyCursor busy;
+  rt::BusyCursor busy;
   BrowseSortOrder* order = CurrentOrder();
   if (!order || !order->THUMB || !order->THUMB->NeedsLimits()) return;
   if (!ALLOWUNFILLED && RowsShown() > static_cast<std::int32_t>(LISTQUEUE->count())) return;

@@ -3,16 +3,11 @@
 #include <string>
 
 #include "framework/browse/browse_class.h"
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/queue.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/properties.h"
 #include "runtime/ui/window.h"
-
-namespace {
-
-unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 void BrowseLocator::EnableControl(bool hasRows) {
   if (CONTROL == 0) return;
@@ -30,7 +25,7 @@ void LetterLocator::Init(std::int32_t control, const rt::AnyRef& freeElement, st
 void LetterLocator::Kill() { FREEELEMENT = rt::AnyRef(); }
 
 bool LetterLocator::HandleKey() {
-  const auto typed = static_cast<unsigned char>(rt::keyChar());
+  const auto typed = static_cast<char>(rt::keyChar());
   if (typed == 0 || !VIEWMANAGER) return false;
   bool answer = false;
   if (VIEWMANAGER->LISTQUEUE && VIEWMANAGER->LISTQUEUE->count() > 0) {
@@ -41,9 +36,9 @@ bool LetterLocator::HandleKey() {
   // A number compares by the first character of its text.
   const rt::Value value = FREEELEMENT.get();
   const std::string text = value.isText() ? value.text() : value.toText();
-  const auto first = static_cast<unsigned char>(text.empty() ? ' ' : text.front());
-  const bool same = NOCASE ? upper(first) == upper(typed) : first == typed;
+  const char first = text.empty() ? ' ' : text.front();
+  const bool same = NOCASE ? rt::upperAscii(first) == rt::upperAscii(typed) : first == typed;
   if (same) return answer;
-  FREEELEMENT.set(rt::Value(std::string(1, static_cast<char>(typed))));
+  FREEELEMENT.set(rt::Value(std::string(1, typed)));
   return true;
 }

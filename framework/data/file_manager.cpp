@@ -7,6 +7,7 @@
 #include "framework/data/file_registry.h"
 #include "framework/errors/error_manager.h"
 #include "runtime/core/fixed_text.h"
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
 
@@ -80,10 +81,7 @@ FileKey FileManager::KeyByLabel(std::string_view label) const {
   if (!FILE) return NoKey;
   const auto& keys = FILE->table().keys;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::string& l = keys[i].label;
-    if (l.size() == label.size() &&
-        std::equal(l.begin(), l.end(), label.begin(), [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
-      return static_cast<FileKey>(i);
+    if (rt::equalsNoCase(keys[i].label, label)) return static_cast<FileKey>(i);
   }
   return NoKey;
 }
@@ -285,7 +283,14 @@ ErrorLevel FileManager::PrimeRecord(bool keepBuffer) {
   PrimeFields();
   if (!HASAUTOINC) return LevelSilent;
   SelectThread().AUTOINCDONE = 0;
+  ClearAutoIncFields();
   return PrimeAutoInc();
+}
+
+void FileManager::ClearAutoIncFields() {
+  if (!KEYS) return;
+  for (const KeyEntry& key : *KEYS)
+    if (key.AUTOINC != 0 && key.AUTOINC <= key.FIELDS.size()) key.FIELDS[key.AUTOINC - 1u].FIELD.clear();
 }
 
 void FileManager::PrimeFields() {}
@@ -307,7 +312,10 @@ int FileManager::numberKey(const KeyEntry& key) {
     FILE->set(key.KEY);
   } else {
     groupWanted = keyPrefix(key, k - 1);
-    ClearKey(key.KEY, k, k, true);
+    // The highest possible number stands at the group's end in an
+    // ascending key and at its start in a descending one; either way the
+    // read below (PREVIOUS or NEXT) meets the highest number in use first.
+    component.FIELD.clear(1);
     FILE->setFromBuffer(key.KEY);
   }
   if (rt::errorCode() == 0) {
@@ -364,6 +372,7 @@ ErrorLevel FileManager::insert(bool report) {
   } else if (SelectThread().AUTOINCDONE) {
     FILE->put();
   } else {
+    ClearAutoIncFields();
     ErrorLevel primed = report ? PrimeAutoInc() : TryPrimeAutoInc();
     if (primed != LevelSilent) return LevelInform;
   }

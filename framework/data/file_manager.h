@@ -107,6 +107,12 @@ class FileManager {
   void AddKey(FileKey key, std::string_view description, std::uint8_t autoIncComponent = 0);
   void Kill();
 
+  // Clears the numbered component of every auto-numbered key. A record is
+  // numbered afresh after it: a number left in the buffer by an earlier
+  // record is never sent with ADD, so a column the database numbers always
+  // takes the database's next number.
+  void ClearAutoIncFields();
+
   // 2 = use for reading, 3 = use for update.
   ErrorLevel UseFile(std::uint8_t level = 2);
   FileInfoEntry& SelectThread();

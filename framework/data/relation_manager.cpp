@@ -3,6 +3,7 @@
 #include "framework/errors/error_manager.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/transaction.h"
+#include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/dialogs.h"
 
 std::int32_t RelationManager::cascadeStamp = 0;
@@ -142,10 +143,12 @@ ErrorLevel RelationManager::CancelAutoInc() { return ME->CancelAutoInc(this); }
 
 // --- Transactions
 
+void RelationManager::EnlistRuntimeFile() { ME->FILE->enlist(); }
+
 ErrorLevel RelationManager::EnlistFile() {
   ME->UseFile(2);
   if (!USELOGOUT) return LevelSilent;
-  ME->FILE->enlist();
+  EnlistRuntimeFile();
   switch (rt::errorCode()) {
     case rt::NoError:
       return LevelSilent;
@@ -278,7 +281,6 @@ ErrorLevel RelationManager::Delete(bool ask) {
   for (;;) {
     bool final = false;
     ErrorLevel result = deleteOnce(final);
-    rt::setCursor({});
     Close(false);
     if (result == LevelSilent || final) return result;
     if (ME->RaiseError(ErrDeleteRetry) != LevelSilent) return LevelInform;
@@ -287,7 +289,7 @@ ErrorLevel RelationManager::Delete(bool ask) {
 
 ErrorLevel RelationManager::deleteOnce(bool& final) {
   final = true;
-  rt::setCursor(rt::CursorBusy);
+  rt::BusyCursor busy;  // until the walk is over, however it ends
   const std::string position = ME->GetPosition();
   if (ErrorLevel opened = Open(false); opened != LevelSilent) return opened;
   if (USELOGOUT) {

@@ -62,6 +62,11 @@ class RelationManager {
   // manager that already carries it is not visited again.
   static std::int32_t cascadeStamp;
 
+ protected:
+  // The runtime's enlisting of this manager's file in the next transaction,
+  // on its own so that a test can stand for a driver that cannot frame it.
+  virtual void EnlistRuntimeFile();
+
  private:
   ErrorLevel EnlistFile();
   ErrorLevel EnlistForUpdate();

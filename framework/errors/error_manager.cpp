@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/errors/message_table.h"
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/ui/dialogs.h"
@@ -28,12 +29,10 @@ void cutToMessageSize(std::string& text) {
   if (text.size() > ErrorManager::MessageTextCapacity) text.resize(ErrorManager::MessageTextCapacity);
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::size_t findWithoutCase(std::string_view text, std::string_view word, std::size_t from) {
   if (word.empty() || from > text.size()) return std::string_view::npos;
   const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), word.begin(),
-                                 word.end(), [](char a, char b) { return upper(a) == upper(b); });
+                                 word.end(), [](char a, char b) { return rt::upperAscii(a) == rt::upperAscii(b); });
   return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
 }
 

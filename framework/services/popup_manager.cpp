@@ -170,7 +170,12 @@ void PopupManager::DeleteItem(std::string_view name) {
 
 void PopupManager::SetItemEnable(std::string_view name, bool enabled) {
   PopupItem* item = Find(name);
-  if (item && !isSeparator(*item)) item->DISABLED = enabled ? 2 : 1;
+  if (!item || isSeparator(*item)) return;
+  const std::uint8_t state = enabled ? 2 : 1;
+  if (item->DISABLED == state) return;
+  item->DISABLED = state;
+  // An open toolbox shows the new state too: its own loop refreshes it.
+  if (item->ONTOOLBOX && THISWINDOW != 0) rt::postToWindow(THISWINDOW, rt::event::Timer);
 }
 
 void PopupManager::SetIcon(std::string_view name, std::string_view icon) {
@@ -260,18 +265,27 @@ std::string PopupManager::GetItemName(int selection) const {
   return {};
 }
 
+std::string PopupManager::ToolboxItemName(int button) const {
+  if (!POPUPITEMS || button <= 0) return {};
+  int n = 0;
+  for (const PopupItem& item : *POPUPITEMS)
+    if (item.ONTOOLBOX && ++n == button) return item.NAME;
+  return {};
+}
+
 std::string PopupManager::Ask(std::int32_t x, std::int32_t y) {
   if (!POPUPITEMS) return {};
   std::string menu = BuildMenuText();
   int result = 0;
   // Only the toolbox's own thread runs the toolbox's event loop; the owner
   // asking while the toolbox is open still gets its popup menu.
-  if (INTOOLBOX && rt::currentThreadNumber() == toolboxThread_) {
+  const bool servingToolbox = INTOOLBOX && rt::currentThreadNumber() == toolboxThread_;
+  if (servingToolbox) {
     result = ServeToolbox();
   } else {
     result = rt::popup(menu, x == 0 ? INT_MIN : x, y == 0 ? INT_MIN : y);
   }
-  LASTSELECTION = GetItemName(result);
+  LASTSELECTION = servingToolbox ? ToolboxItemName(result) : GetItemName(result);
   if (!LASTSELECTION.empty()) {
     if (PopupItem* item = Find(LASTSELECTION); item && (item->EVENT != 0 || item->MIMICMODE != 0)) {
       if (CLEARKEYCODE) rt::setKeyCode(0);
@@ -336,6 +350,7 @@ void PopupManager::RunToolbox(std::string title) {
     x += natural.width;
     rowHeight = std::max(rowHeight, natural.height);
   }
+  RefreshToolbox();  // buttons of disabled items start disabled
   if (n > 0) toolbox.unhide(1, n);
   rt::Rect frame = toolbox.position(0);
   toolbox.setPosition(0, {frame.x, frame.y, x, rowHeight});

@@ -3,7 +3,8 @@
 // submenus, built item by item or from a menu string, shown at a position,
 // answering the name of the item chosen. Items may mimic a button of the
 // window (choosing one presses the button) or post an event to a control,
-// and the same list can be shown as a floating toolbox on a thread of its own.
+// and the same list can be shown as a floating toolbox on a thread of its own,
+// whose buttons are enabled and disabled as the menu's items are.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ class PopupManager {
   // The name of the n-th choosable item (separators and submenu headings
   // are not counted); empty when there is none.
   std::string GetItemName(int selection) const;
+  // The name of the item on the toolbox's n-th button; empty when there is none.
+  std::string ToolboxItemName(int button) const;
 
   std::uint8_t CLEARKEYCODE = 0;
   std::string LASTSELECTION;

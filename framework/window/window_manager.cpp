@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/ui/accept_loop.h"
+#include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
@@ -13,15 +14,6 @@ namespace {
 constexpr int TypeSheet = 37;
 constexpr std::int32_t ToolbarPreviousValue = 2011;
 constexpr unsigned YesNoCancel = rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel;  // 70
-
-// Busy cursor for the length of a save or delete.
-class BusyCursor {
- public:
-  BusyCursor() { rt::setCursor(rt::CursorBusy); }
-  ~BusyCursor() { rt::setCursor({}); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -382,6 +374,8 @@ ErrorLevel WindowManager::InsertAnother() {
   }
   file->RestoreBuffer(SAVED, true);
   file->UseFile(3);
+  // The restored buffer still holds the number of the record just added.
+  file->ClearAutoIncFields();
   if (file->PrimeAutoInc() != LevelSilent) {
     PostToWindow(rt::event::CloseWindow);
   } else {
@@ -402,14 +396,17 @@ ErrorLevel WindowManager::ChangeCompletion() {
     bool unchanged = false;
     ErrorLevel outcome = LevelSilent;
     {
-      BusyCursor busy;
+      rt::BusyCursor busy;  // for the length of the save or delete
       unchanged = file->EqualBuffer(SAVED);
       if (!unchanged) outcome = PRIMARY->Update(HISTORYKEY != 0);
     }
     if (outcome == LevelAsk) {
       switch (ERRORS ? ERRORS->Prompt(ErrUpdateRetry, YesNoCancel, rt::ButtonCancel) : rt::ButtonCancel) {
         case rt::ButtonYes: continue;
-        case rt::ButtonNo: PostToWindow(rt::event::CloseWindow); break;
+        case rt::ButtonNo:
+          cancelAnswered_ = true;
+          PostToWindow(rt::event::CloseWindow);
+          break;
         default:
           Display(0);
           Select(FIRSTFIELD);
@@ -434,7 +431,7 @@ ErrorLevel WindowManager::DeleteCompletion() {
     RESPONSE = RequestCancelled;
     ErrorLevel outcome;
     {
-      BusyCursor busy;
+      rt::BusyCursor busy;  // for the length of the save or delete
       outcome = PRIMARY ? PRIMARY->Delete(DELETEACTION == 2) : LevelSilent;
     }
     if (outcome == LevelSilent) {
@@ -455,7 +452,8 @@ ErrorLevel WindowManager::DeleteCompletion() {
 ErrorLevel WindowManager::OnCloseRequest() {
   if (RESPONSE == RequestCompleted || !PRIMARY) return LevelSilent;
   FileManager* file = PrimaryFile();
-  if (CANCELACTION != 0 && (REQUEST == InsertRecord || REQUEST == ChangeRecord) && !file->EqualBuffer(SAVED)) {
+  if (!cancelAnswered_ && CANCELACTION != 0 && (REQUEST == InsertRecord || REQUEST == ChangeRecord) &&
+      !file->EqualBuffer(SAVED)) {
     if ((CANCELACTION & 1) && (CANCELACTION & 2)) {
       switch (ERRORS ? ERRORS->Prompt(ErrSaveChanges, YesNoCancel, rt::ButtonCancel) : rt::ButtonNo) {
         case rt::ButtonYes: PostToWindow(rt::event::Accepted, OKCONTROL); return LevelInform;

@@ -144,5 +144,8 @@ class WindowManager : public ToolbarWindow {
   FileManager* PrimaryFile() const { return PRIMARY ? PRIMARY->ME : nullptr; }
 
   HistoryEntry pendingHistory_;
+  // The user has said the window closes cancelled (No to a retry question):
+  // the close request that follows asks nothing more.
+  bool cancelAnswered_ = false;
   bool bindingScopeOpen_ = false;
 };

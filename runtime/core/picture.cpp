@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/fixed_text.h"
 
 namespace rt {
@@ -24,13 +25,9 @@ constexpr std::array<const char*, 12> kMonthNames = {
     "July",    "August",   "September", "October", "November", "December"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) { return lowerAscii(c); }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 // Reads a run of digits at `pos` as a number (capped to stay small).
 std::optional<int> readDigits(std::string_view text, std::size_t& pos) {

@@ -3,22 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/core/thread_number.h"
 
 namespace rt {
 
 Record::Record(RecordDescription description, bool threaded)
-    : description_(std::move(description)), threaded_(threaded) {}
+    : description_(std::move(description)), threaded_(threaded) {
+  if (!threaded_) {
+    shared_.resize(description_.size);
+    clearBuffer(description_, shared_);
+  }
+}
 
 std::byte* Record::data() {
-  const int key = threaded_ ? currentThreadNumber() : 0;
-  std::lock_guard lock(mutex_);
-  auto [it, inserted] = copies_.try_emplace(key);
-  if (inserted) {
-    it->second.resize(description_.size);
-    clearBuffer(description_, it->second);
+  if (!threaded_) return shared_.data();
+  std::vector<std::byte>& copy = copies_.get();
+  if (copy.size() != description_.size) {
+    copy.resize(description_.size);
+    clearBuffer(description_, copy);
   }
-  return it->second.data();
+  return copy.data();
 }
 
 void Record::clear() { clearBuffer(description_, bytes()); }

@@ -2,14 +2,13 @@
 // A record buffer laid out byte by byte as its description says. A threaded
 // record keeps one copy per 4GL thread: data() always answers the calling
 // thread's copy, so code bound on one thread reads the right buffer on
-// another. A new thread's copy starts cleared.
+// another. A new thread's copy starts cleared and goes when the thread ends.
 #include <cstddef>
-#include <map>
-#include <mutex>
 #include <span>
 #include <vector>
 
 #include "runtime/core/record_description.h"
+#include "runtime/core/thread_copies.h"
 
 namespace rt {
 
@@ -32,8 +31,8 @@ class Record {
  private:
   RecordDescription description_;
   bool threaded_;
-  std::mutex mutex_;  // guards copies_; the buffers themselves are per thread
-  std::map<int, std::vector<std::byte>> copies_;
+  std::vector<std::byte> shared_;  // the one buffer of a record that is not threaded
+  ThreadCopies<std::vector<std::byte>> copies_;
 };
 
 // Clears one buffer as a record of this description: the 4GL's blank.

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/core/latin1_text.h"
+
 namespace rt {
 namespace {
-bool sameLabel(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
+bool sameLabel(std::string_view a, std::string_view b) { return equalsNoCase(a, b); }
 }  // namespace
 
 const FieldDescription* RecordDescription::find(std::string_view label) const {

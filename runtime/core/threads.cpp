@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/thread_copies.h"
 #include "runtime/core/thread_number.h"
 
 namespace rt {
@@ -72,6 +73,9 @@ void runThread(int number, ThreadProcedure procedure, std::string parameter) {
     hooks = s.endHooks;
   }
   for (auto& hook : hooks) hook(number);
+  // Last, once nothing the hooks did can need it: a thread's state ends
+  // with the thread.
+  dropThreadCopies(number);
   {
     std::lock_guard lock(s.mutex);
     s.threads.erase(number);

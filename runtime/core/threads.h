@@ -8,6 +8,29 @@
 // queues, input boxes, dialog answers) is kept under the mailbox lock, a
 // small mutex held only for a few instructions; the screen takes it, never
 // the runtime lock.
+//
+// Per-thread state (record buffers, each file's cursor and current record,
+// connections, transactions) is kept one way: ThreadCopies, by the runtime
+// thread number, dropped when the thread ends (thread_copies.h). The calling
+// thread's number and its last error stay thread_local: every thread sets
+// an error, the screen's too, and a thread_local ends with its thread.
+//
+// How the other locks relate to the runtime lock. Everything the file layer
+// shares between threads - a file's per-thread states, a record's copies,
+// the SQLite hold table, the registered drivers - is used only by program
+// code, so the runtime lock covers it and it has no lock of its own; code
+// outside the runtime (a test playing another station) calls it from one
+// thread at a time. Three small mutexes remain, each because a thread without
+// the runtime lock reaches what it guards:
+//  - the mailbox lock (above): the screen;
+//  - the table of thread copies: threads the runtime did not start share
+//    thread number 0 and use it freely, and it is where a thread's state is
+//    dropped as the thread ends;
+//  - the settings file lock: getIniValue and putIniValue serialise a read
+//    and a write of the file from any thread, with or without the runtime
+//    lock, so that no change is lost.
+// The database target (database_location.h) is set from outside the runtime
+// (tests, tools) and keeps its own mutex for that.
 #include <chrono>
 #include <cstddef>
 #include <functional>

@@ -8,15 +8,10 @@
 #include <limits>
 #include <ostream>
 
+#include "runtime/core/latin1_text.h"
+
 namespace rt {
 namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Shortest plain decimal that shows the value to 15 significant digits:
 // no exponent and no needless zeros.

@@ -1,24 +1,27 @@
 #include "runtime/data/connection.h"
 
 #include <map>
-#include <mutex>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/thread_copies.h"
 
 namespace rt {
 namespace {
 
-struct Backends {
-  std::mutex mutex;
-  std::map<std::string, ConnectFunction> connect;
-};
-
-Backends& backends() {
-  static Backends b;
+// Filled at start-up, before any thread opens a file, and only read after:
+// it needs no lock of its own.
+std::map<std::string, ConnectFunction>& backends() {
+  static std::map<std::string, ConnectFunction> b;
   return b;
 }
 
-thread_local std::map<std::string, std::shared_ptr<Connection>> connections;
+// Each thread's connections, by database.
+using ConnectionList = std::map<std::string, std::shared_ptr<Connection>>;
+
+ThreadCopies<ConnectionList>& connections() {
+  static ThreadCopies<ConnectionList> c;
+  return c;
+}
 
 }  // namespace
 
@@ -42,32 +45,23 @@ bool Connection::query(const SqlFragment& statement, RowReceiver& receiver) {
   return true;
 }
 
-void registerBackend(const std::string& name, ConnectFunction connect) {
-  Backends& b = backends();
-  std::lock_guard lock(b.mutex);
-  b.connect[name] = std::move(connect);
-}
+void registerBackend(const std::string& name, ConnectFunction connect) { backends()[name] = std::move(connect); }
 
 std::shared_ptr<Connection> threadConnection(const DatabaseTarget& target) {
   const std::string key = target.key();
-  auto it = connections.find(key);
-  if (it != connections.end()) return it->second;
-  ConnectFunction connect;
-  {
-    Backends& b = backends();
-    std::lock_guard lock(b.mutex);
-    auto found = b.connect.find(target.backend);
-    if (found != b.connect.end()) connect = found->second;
-  }
-  if (!connect) {
+  ConnectionList& mine = connections().get();
+  auto it = mine.find(key);
+  if (it != mine.end()) return it->second;
+  auto found = backends().find(target.backend);
+  if (found == backends().end()) {
     setError(FileDriverError, {}, "no driver", "No database driver for \"" + target.backend + "\" is built in");
     return nullptr;
   }
-  std::shared_ptr<Connection> c = connect(target);
-  if (c) connections[key] = c;
+  std::shared_ptr<Connection> c = found->second(target);
+  if (c) mine[key] = c;
   return c;
 }
 
-void closeThreadConnections() { connections.clear(); }
+void closeThreadConnections() { connections().reset(); }
 
 }  // namespace rt

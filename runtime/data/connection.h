@@ -79,38 +79,43 @@ class Connection {
 
   // Runs one statement with its values. Rows, when asked for, are appended
   // with one value per result column; `changed` gets the rows changed.
-  virtual bool run(const SqlFragment& statement, std::vector<SqlRow>* rows = nullptr,
-                   std::int64_t* changed = nullptr) = 0;
+  [[nodiscard]] virtual bool run(const SqlFragment& statement, std::vector<SqlRow>* rows = nullptr,
+                                 std::int64_t* changed = nullptr) = 0;
   // Runs one statement and hands its rows to the receiver as they come.
   // Statements of the same text are prepared once per connection.
-  virtual bool query(const SqlFragment& statement, RowReceiver& receiver);
-  // Runs statement text that the program wrote itself, without values.
-  virtual bool runText(const std::string& sql, std::vector<SqlRow>* rows = nullptr) = 0;
+  [[nodiscard]] virtual bool query(const SqlFragment& statement, RowReceiver& receiver);
+  // Runs statement text that the program wrote itself, without values. A
+  // text of several statements runs them all, outside a transaction as one
+  // unit (a failing statement leaves none done); rows are the last one's.
+  [[nodiscard]] virtual bool runText(const std::string& sql, std::vector<SqlRow>* rows = nullptr) = 0;
 
   // The columns of a table; an empty list when it does not exist.
-  virtual bool columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) = 0;
+  [[nodiscard]] virtual bool columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) = 0;
 
   // A transaction whose lock waits give up after waitSeconds.
-  virtual bool begin(int waitSeconds) = 0;
-  virtual bool commit() = 0;
+  [[nodiscard]] virtual bool begin(int waitSeconds) = 0;
+  [[nodiscard]] virtual bool commit() = 0;
   virtual bool rollback() = 0;
   virtual bool inTransaction() const = 0;
 
   // Holds a record for this connection without waiting: false with code 43
   // when another connection holds it.
-  virtual bool hold(const std::string& table, const std::string& recordKey) = 0;
+  [[nodiscard]] virtual bool hold(const std::string& table, const std::string& recordKey) = 0;
   virtual void release(const std::string& table, const std::string& recordKey) = 0;
 
   // Rebuilds the indexes of a table.
-  virtual bool rebuildIndexes(std::string_view qualifiedName) = 0;
+  [[nodiscard]] virtual bool rebuildIndexes(std::string_view qualifiedName) = 0;
 
   // The indexes of a table as the database has them; an empty list when
   // the table has none (or does not exist).
-  virtual bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) = 0;
+  [[nodiscard]] virtual bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) = 0;
 };
 
 // A backend connects to a target; on failure it sets the error (code 90
-// with the backend's text) and returns null.
+// with the backend's text) and returns null. Each backend offers a call
+// that registers it (registerSqliteBackend, ...): the program, its tests and
+// its tools make it at start-up, before any thread opens a file, so the
+// program links exactly the backends it names.
 using ConnectFunction = std::function<std::shared_ptr<Connection>(const DatabaseTarget&)>;
 void registerBackend(const std::string& name, ConnectFunction connect);
 

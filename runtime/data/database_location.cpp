@@ -5,14 +5,12 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "runtime/core/latin1_text.h"
+
 namespace rt {
 namespace {
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(trimBlanks(s)); }
 
 struct Settings {
   std::mutex mutex;
@@ -55,6 +53,17 @@ DatabaseTarget resolveDatabase(std::string_view owner) {
   std::string url = env("TARSK_DATABASE_URL");
   if (!url.empty()) return {"postgresql", url};
   return {"sqlite", dataDirectory() + "/" + database + ".sqlite"};
+}
+
+std::string withDatabaseName(std::string_view url, std::string_view database) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t slash = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+  if (slash == std::string_view::npos) return std::string(url) + "/" + std::string(database);
+  const std::size_t query = url.find('?', slash);
+  std::string out(url.substr(0, slash + 1));
+  out += database;
+  if (query != std::string_view::npos) out += url.substr(query);
+  return out;
 }
 
 void overrideDatabase(std::optional<DatabaseTarget> target) {

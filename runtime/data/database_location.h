@@ -30,4 +30,9 @@ DatabaseTarget resolveDatabase(std::string_view owner);
 // back to the environment's setting.
 void overrideDatabase(std::optional<DatabaseTarget> target);
 
+// A server URL naming another database on the same server
+// ("postgresql://u@host/a?x=1" with "b" gives "postgresql://u@host/b?x=1"),
+// for tests and tools that make a database of their own.
+std::string withDatabaseName(std::string_view url, std::string_view database);
+
 }  // namespace rt

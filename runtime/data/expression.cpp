@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "runtime/core/latin1_text.h"
+
 namespace rt {
 namespace {
 
@@ -12,10 +14,7 @@ struct Token {
   SqlValue value;
 };
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string upper(std::string_view s) { return upperAscii(s); }
 
 bool lex(std::string_view s, std::vector<Token>& out, std::string& error) {
   std::size_t i = 0;

@@ -4,14 +4,13 @@
 #include <cctype>
 #include <cmath>
 
+#include "runtime/core/fixed_text.h"
+#include "runtime/core/latin1_text.h"
+
 namespace rt {
 namespace {
 
-std::string_view trimmed(const std::string& s) {
-  std::string_view v(s);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  return v;
-}
+std::string_view trimmed(const std::string& s) { return rtrim(s); }
 
 int compareNumbers(const SqlValue& a, const SqlValue& b) {
   if (a.kind == SqlValue::Kind::Integer && b.kind == SqlValue::Kind::Integer)
@@ -44,13 +43,7 @@ SqlValue arithmetic(const std::string& op, const SqlValue& x, const SqlValue& y)
   return d == 0 ? SqlValue::ofInteger(0) : SqlValue::ofReal(std::fmod(a.asReal(), d));
 }
 
-std::string caseOf(std::string s, bool up) {
-  for (char& c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x80) c = static_cast<char>(up ? std::toupper(u) : std::tolower(u));
-  }
-  return s;
-}
+std::string caseOf(const std::string& s, bool up) { return up ? upperAscii(s) : lowerAscii(s); }
 
 // A plain rendering of a value in a picture: texts cut to a @s width,
 // numbers with the picture's decimals. Enough for filters; screens format

@@ -4,10 +4,14 @@
 #include <cctype>
 #include <cstring>
 
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
+#include "runtime/data/connection.h"
 #include "runtime/data/file_thread_state.h"
 #include "runtime/data/key_indexes.h"
+#include "runtime/data/keyset_cursor.h"
+#include "runtime/data/position.h"
 #include "runtime/data/transaction.h"
 
 namespace rt {
@@ -15,20 +19,7 @@ namespace rt {
 
 namespace {
 
-std::string upperAscii(std::string s) {
-  for (char& c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x80) c = static_cast<char>(std::toupper(u));
-  }
-  return s;
-}
-
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
+// A driver command or statement without the blanks around it and a final ";".
 std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ';')) s.remove_suffix(1);
@@ -66,18 +57,9 @@ File::File(TableDescription table, Record& record) : table_(std::move(table)), r
 
 File::~File() = default;
 
-File::ThreadState* File::state() {
-  std::lock_guard lock(mutex_);
-  auto& s = states_[std::this_thread::get_id()];
-  if (!s) s = std::make_unique<ThreadState>();
-  return s.get();
-}
+File::ThreadState* File::state() { return &states_.get(); }
 
-const File::ThreadState* File::findState() const {
-  std::lock_guard lock(mutex_);
-  auto it = states_.find(std::this_thread::get_id());
-  return it == states_.end() ? nullptr : it->second.get();
-}
+const File::ThreadState* File::findState() const { return states_.find(); }
 
 File::ThreadState* File::openState() {
   ThreadState* s = state();
@@ -102,6 +84,23 @@ File::ThreadState* File::writableState(bool needsCurrentRecord) {
   return s;
 }
 
+int File::checkOrderable() const {
+  if (!primary_.empty()) return 0;
+  setError(NotSupported, {}, "", "Reading in order needs a primary key on " + table_.name);
+  return NotSupported;
+}
+
+File::ThreadState* File::orderedState(int key, int& resolved) {
+  ThreadState* s = openState();
+  if (!s) return nullptr;
+  resolved = resolveKey(key);
+  if (resolved < 0) {
+    setError(NotSupported, {}, "", "No such key");
+    return nullptr;
+  }
+  return checkOrderable() == 0 ? s : nullptr;
+}
+
 bool File::isOpen() const {
   const ThreadState* s = findState();
   return s && s->open;
@@ -109,7 +108,7 @@ bool File::isOpen() const {
 
 bool File::held() const {
   const ThreadState* s = findState();
-  return s && s->held;
+  return s && s->hold.held();
 }
 
 bool File::watched() const {
@@ -136,7 +135,7 @@ void File::open(int mode) {
   for (int f : columns_) {
     const std::string& name = record_.description().fields[static_cast<std::size_t>(f)].column;
     auto it = std::find_if(columns.begin(), columns.end(),
-                           [&](const ColumnInfo& c) { return lowerAscii(c.name) == lowerAscii(name); });
+                           [&](const ColumnInfo& c) { return equalsNoCase(c.name, name); });
     if (it == columns.end()) {
       setError(FileDriverError, {}, "column", "Table " + table_.name + " has no column " + name);
       return;
@@ -154,9 +153,7 @@ void File::open(int mode) {
 }
 
 void File::close() {
-  ThreadState* s = state();
-  if (s->open) releaseHold(*s);
-  *s = ThreadState{};
+  states_.reset();  // lets go of its hold and its connection
   clearError();
 }
 
@@ -240,6 +237,29 @@ SqlValue File::termValue(const KeyTerm& term, const SqlValue& v) const {
   return v;
 }
 
+SqlFragment File::keyEqualsBuffer(int key, const SqlDialect& dialect) const {
+  const KeyDescription& kd = table_.keys[static_cast<std::size_t>(key)];
+  const std::vector<KeyTerm> terms = keyTerms(key);  // the key's own components come first
+  SqlFragment where;
+  for (std::size_t i = 0; i < kd.components.size(); ++i) {
+    const KeyTerm& t = terms[i];
+    if (i) where += " AND ";
+    SqlValue v = readField(record_.data(), record_.description().fields[static_cast<std::size_t>(t.field)]);
+    where += termSql(t, dialect) + " = " + SqlFragment::parameter(termValue(t, v));
+  }
+  return where;
+}
+
+std::uint16_t File::keyOrderSignature(int key, const SqlDialect& dialect) const {
+  SqlFragment orderSql;
+  for (const auto& t : keyTerms(key)) orderSql += termSql(t, dialect) + (t.ascending ? "," : "-,");
+  return orderSignature(orderSql.text);
+}
+
+std::size_t File::columnOf(int field) const {
+  return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), field) - columns_.begin());
+}
+
 SqlRow File::bufferRow() {
   SqlRow row;
   const std::byte* buffer = record_.data();
@@ -318,13 +338,6 @@ bool File::fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, 
   return true;
 }
 
-std::string File::holdKey(const std::vector<SqlValue>& primary) const { return encodeValues(primary); }
-
-void File::releaseHold(ThreadState& s) {
-  if (s.held && s.connection) s.connection->release(table_.name, s.heldKey);
-  s.held = false;
-  s.heldKey.clear();
-}
 
 int File::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout, bool keepRow) {
   // Assigned in place: a page read record by record reuses the same storage.
@@ -343,12 +356,11 @@ int File::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size
   }
   if (s.holdArmed) {
     s.holdArmed = false;
-    std::string key = holdKey(*s.currentPrimary);
-    if (!(s.held && s.heldKey == key)) {
-      releaseHold(s);
+    std::string key = encodeValues(*s.currentPrimary);
+    if (!s.hold.holds(key)) {
+      s.hold.release();
       if (!s.connection->hold(table_.name, key)) return errorCode();
-      s.held = true;
-      s.heldKey = key;
+      s.hold = HeldRecord(s.connection, table_.name, std::move(key));
     }
   }
   if (s.watchArmed) {
@@ -387,17 +399,7 @@ void File::get(int key) {
   }
   s->passThroughActive = false;
   const SqlDialect& d = s->connection->dialect();
-  const auto& fields = record_.description().fields;
-  SqlRow buffer = bufferRow();
-  SqlFragment where;
-  const KeyDescription& kd = table_.keys[static_cast<std::size_t>(k)];
-  for (std::size_t i = 0; i < kd.components.size(); ++i) {
-    const auto& c = kd.components[i];
-    KeyTerm term{c.field, c.ascending, kd.noCase && isTextField(fields[static_cast<std::size_t>(c.field)].type)};
-    SqlValue v = readField(record_.data(), fields[static_cast<std::size_t>(c.field)]);
-    if (i) where += " AND ";
-    where += termSql(term, d) + " = " + SqlFragment::parameter(termValue(term, v));
-  }
+  SqlFragment where = keyEqualsBuffer(k, d);
   SqlFragment sql = SqlFragment("SELECT ") + selectColumns(d) + " FROM " + s->from;
   if (!where.empty()) sql += SqlFragment(" WHERE ") + where;
   sql += " LIMIT 1";
@@ -451,25 +453,17 @@ void File::configureCursor(ThreadState& s, int key) {
 }
 
 void File::set(int key) {
-  ThreadState* s = openState();
+  int k = 0;
+  ThreadState* s = orderedState(key, k);
   if (!s) return;
-  int k = resolveKey(key);
-  if (k < 0 || primary_.empty()) {
-    setError(NotSupported, {}, "", "Reading in order needs a primary key");
-    return;
-  }
   configureCursor(*s, k);
   clearError();
 }
 
 void File::setFromBuffer(int key) {
-  ThreadState* s = openState();
+  int k = 0;
+  ThreadState* s = orderedState(key, k);
   if (!s) return;
-  int k = resolveKey(key);
-  if (k < 0 || primary_.empty()) {
-    setError(NotSupported, {}, "", "Reading in order needs a primary key");
-    return;
-  }
   configureCursor(*s, k);
   const auto& kd = table_.keys[static_cast<std::size_t>(k)];
   std::vector<KeyTerm> terms = keyTerms(k);
@@ -483,13 +477,9 @@ void File::setFromBuffer(int key) {
 }
 
 void File::reset(int key, std::string_view position) {
-  ThreadState* s = openState();
+  int k = 0;
+  ThreadState* s = orderedState(key, k);
   if (!s) return;
-  int k = resolveKey(key);
-  if (k < 0 || primary_.empty()) {
-    setError(NotSupported, {}, "", "Reading in order needs a primary key");
-    return;
-  }
   configureCursor(*s, k);
   auto p = Position::decode(position);
   if (!p) {
@@ -497,19 +487,14 @@ void File::reset(int key, std::string_view position) {
     return;
   }
   std::vector<KeyTerm> terms = keyTerms(k);
-  const SqlDialect& d = s->connection->dialect();
-  SqlFragment orderSql;
-  for (const auto& t : terms) orderSql += termSql(t, d) + (t.ascending ? "," : "-,");
   std::vector<SqlValue> values;
-  if (p->order && *p->order == orderSignature(orderSql.text) && p->orderValues.size() == terms.size()) {
+  if (p->order && *p->order == keyOrderSignature(k, s->connection->dialect()) &&
+      p->orderValues.size() == terms.size()) {
     values = p->orderValues;
   } else {
     SqlRow row;
     if (!fetchByPrimary(*s, p->primary, row)) return;  // gone, and its order values are unknown
-    for (const auto& t : terms) {
-      auto it = std::find(columns_.begin(), columns_.end(), t.field);
-      values.push_back(termValue(t, row[static_cast<std::size_t>(it - columns_.begin())]));
-    }
+    for (const auto& t : terms) values.push_back(termValue(t, row[columnOf(t.field)]));
   }
   s->cursor.resetTo(std::move(values));
   clearError();
@@ -572,14 +557,8 @@ std::string File::position(int key) {
       if (!fetchByPrimary(*s, p.primary, row)) return {};
       s->currentRow = row;
     }
-    const SqlDialect& d = s->connection->dialect();
-    SqlFragment orderSql;
-    for (const auto& t : keyTerms(k)) {
-      orderSql += termSql(t, d) + (t.ascending ? "," : "-,");
-      auto it = std::find(columns_.begin(), columns_.end(), t.field);
-      p.orderValues.push_back(termValue(t, (*s->currentRow)[static_cast<std::size_t>(it - columns_.begin())]));
-    }
-    p.order = orderSignature(orderSql.text);
+    for (const auto& t : keyTerms(k)) p.orderValues.push_back(termValue(t, (*s->currentRow)[columnOf(t.field)]));
+    p.order = keyOrderSignature(k, s->connection->dialect());
   }
   clearError();
   return p.encode();
@@ -675,7 +654,7 @@ void File::remove() {
     setError(RecordNotFound);
     return;
   }
-  releaseHold(*s);
+  s->hold.release();
   s->currentPrimary.reset();
   s->currentRow.reset();
   s->partial = false;
@@ -693,7 +672,7 @@ void File::hold() {
 void File::release() {
   ThreadState* s = openState();
   if (!s) return;
-  releaseHold(*s);
+  s->hold.release();
   s->holdArmed = false;
   clearError();
 }
@@ -728,15 +707,7 @@ bool File::duplicate(int key) {
   clearError();
   if (kd.allowsDuplicates() || kd.components.empty()) return false;
   const SqlDialect& d = s->connection->dialect();
-  const auto& fields = record_.description().fields;
-  SqlFragment where;
-  for (std::size_t i = 0; i < kd.components.size(); ++i) {
-    const auto& c = kd.components[i];
-    KeyTerm term{c.field, c.ascending, kd.noCase && isTextField(fields[static_cast<std::size_t>(c.field)].type)};
-    if (i) where += " AND ";
-    where += termSql(term, d) + " = " +
-             SqlFragment::parameter(termValue(term, readField(record_.data(), fields[static_cast<std::size_t>(c.field)])));
-  }
+  SqlFragment where = keyEqualsBuffer(key, d);
   if (s->currentPrimary) where += SqlFragment(" AND NOT (") + wherePrimary(*s->currentPrimary, d) + ")";
   std::vector<SqlRow> rows;
   if (!s->connection->run(SqlFragment("SELECT 1 FROM ") + s->from + " WHERE " + where + " LIMIT 1", &rows)) return false;
@@ -761,6 +732,21 @@ void File::enlist() {
   if (!s) return;
   enlistConnection(s->connection);
   clearError();
+}
+
+Connection& File::ViewAccess::connection(ThreadState& s) { return *s.connection; }
+
+const std::string& File::ViewAccess::from(const ThreadState& s) { return s.from; }
+
+SqlRow File::ViewAccess::bufferRow() { return file_.bufferRow(); }
+
+bool File::ViewAccess::fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row) {
+  return file_.fetchByPrimary(s, primary, row);
+}
+
+int File::ViewAccess::takeRow(ThreadState& s, const SqlRow& row, const std::vector<std::size_t>* layout,
+                              bool keepRow) {
+  return file_.takeRow(s, row, layout, keepRow);
 }
 
 }  // namespace rt

@@ -5,24 +5,28 @@
 // runtime error code (0 after success) and never throws. Everything about
 // reading is per thread (its own connection, cursor, current record, holds
 // and watches), so one File object serves every thread, as the record does.
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
+//
+// The SQL layer stays out of this header: a program that keeps files sees
+// the verbs, not the statements behind them.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "runtime/core/record.h"
-#include "runtime/data/connection.h"
-#include "runtime/data/keyset_cursor.h"
-#include "runtime/data/position.h"
+#include "runtime/core/thread_copies.h"
 #include "runtime/data/table_description.h"
 
 namespace rt {
 
+class Connection;
+class KeysetCursor;
+class SqlDialect;
 class View;
+struct SqlFragment;
+struct SqlValue;
+using SqlRow = std::vector<SqlValue>;
 
 // Open modes: the low two bits are the access (0 read only, 1 write only,
 // 2 read and write), the high nibble the sharing.
@@ -45,7 +49,7 @@ class File {
   // when the database cannot be reached.
   void open(int mode = kOpenReadWriteDenyNone);
   void close();
-  bool isOpen() const;
+  [[nodiscard]] bool isOpen() const;
   // The program does not create tables: CREATE answers 80.
   void create();
   // BUILD: creates the indexes of declared keys that the database lacks
@@ -74,7 +78,7 @@ class File {
   void previous();
 
   // POSITION of the current record: by the primary key (key -1) or by a key.
-  std::string position(int key = -1);
+  [[nodiscard]] std::string position(int key = -1);
 
   void add();
   void put();
@@ -83,12 +87,12 @@ class File {
   void hold();     // the next record read is held (43 when another station holds it)
   void release();
   void watch();    // the next record read is watched: a later PUT gives 89 if it changed
-  bool held() const;
-  bool watched() const;
+  [[nodiscard]] bool held() const;
+  [[nodiscard]] bool watched() const;
   void flush();
 
   // DUPLICATE: would the buffer duplicate a unique key (-1: any) of another record?
-  bool duplicate(int key = -1);
+  [[nodiscard]] bool duplicate(int key = -1);
 
   // The SQL pass-through: runs the statement; NEXT then reads its rows into
   // the record buffer, column by column. "SELECT @@identity" reads the number
@@ -99,15 +103,46 @@ class File {
   void enlist();
 
  private:
-  friend class View;
-
   struct ThreadState;
+
+ public:
+  // What a view of this file reads and loads through; only a View makes
+  // one. The states it hands out are the calling thread's and good until
+  // the verb returns.
+  class ViewAccess {
+   public:
+    using State = ThreadState;  // opaque to the view
+    // This thread's open state of the file, or null with 37.
+    State* openState() { return file_.openState(); }
+    Connection& connection(State& s);
+    const std::string& from(const State& s);
+    const std::vector<int>& columns() const { return file_.columns_; }     // fields that are table columns
+    const std::vector<std::size_t>& primary() const { return file_.primary_; }  // indexes into columns()
+    // 0, or 80 when the file has no primary key to break the order's ties.
+    int checkOrderable() const { return file_.checkOrderable(); }
+    SqlRow bufferRow();
+    [[nodiscard]] bool fetchByPrimary(State& s, const std::vector<SqlValue>& primary, SqlRow& row);
+    // A row read through the view as the file's current record (see File::takeRow).
+    int takeRow(State& s, const SqlRow& row, const std::vector<std::size_t>* layout, bool keepRow);
+
+   private:
+    friend class View;
+    explicit ViewAccess(File& file) : file_(file) {}
+    File& file_;
+  };
+
+ private:
   ThreadState* state();            // this thread's, created on first use
+  const ThreadState* findState() const;  // this thread's, or null before its first use
   ThreadState* openState();        // this thread's if open, else sets 37 and null
   // openState, and open for writing (else 5), with a current record when
   // asked (else 33).
   ThreadState* writableState(bool needsCurrentRecord);
-  const ThreadState* findState() const;
+  // openState for reading in the order of a key: the key resolved into
+  // `resolved`; null with 80 when there is no such key or no primary key.
+  ThreadState* orderedState(int key, int& resolved);
+  // 0, or 80 when the file has no primary key (reading in order needs one).
+  int checkOrderable() const;
 
   // Key terms (the key's components, then the primary key's components that
   // the key lacks) as order terms, with their record fields.
@@ -120,6 +155,12 @@ class File {
   SqlFragment termSql(const KeyTerm& term, const SqlDialect& dialect) const;
   SqlValue termValue(const KeyTerm& term, const SqlValue& fieldValue) const;
   int resolveKey(int key) const;
+  // "key components = the buffer's values" for a key's own components.
+  SqlFragment keyEqualsBuffer(int key, const SqlDialect& dialect) const;
+  // The signature of a key's complete order, as positions carry it.
+  std::uint16_t keyOrderSignature(int key, const SqlDialect& dialect) const;
+  // Where a column of the table is among columns_ (a field index in).
+  std::size_t columnOf(int field) const;
 
   SqlRow bufferRow();                       // the buffer's values of every table column
   // A row into the buffer: a full one, or (with a layout: the index in
@@ -131,7 +172,7 @@ class File {
   std::vector<SqlValue> primaryValues(const SqlRow& row) const;
   SqlFragment selectColumns(const SqlDialect& dialect) const;
   SqlFragment wherePrimary(const std::vector<SqlValue>& values, const SqlDialect& dialect) const;
-  bool fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row);
+  [[nodiscard]] bool fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row);
   // Takes a row read as the current record: holds and watches as armed,
   // and loads the buffer. 0, or 43 when another station holds it. A row
   // with a layout carries only some columns (a projecting view). Without
@@ -144,17 +185,13 @@ class File {
   bool changedSincePartialRead(const ThreadState& s, std::size_t column);
   // 0, or 46 with the missing keys named when the database lacks an index.
   int checkKeys(Connection& connection);
-  void releaseHold(ThreadState& s);
-  std::string holdKey(const std::vector<SqlValue>& primary) const;
   void configureCursor(ThreadState& s, int key);
 
   TableDescription table_;
   Record& record_;
   std::vector<int> columns_;   // record fields that are table columns, in record order
   std::vector<std::size_t> primary_;  // indexes into columns_ of the primary key's components
-
-  mutable std::mutex mutex_;   // guards states_ (the states themselves are per thread)
-  std::map<std::thread::id, std::unique_ptr<ThreadState>> states_;
+  ThreadCopies<ThreadState> states_;
 };
 
 }  // namespace rt

@@ -1,15 +1,50 @@
 #pragma once
 // The per-thread state of a File: its connection, cursor, current record,
-// holds and watches. Shared by File and View, which reads through it.
+// holds and watches. Private to the file; a view reaches it only through
+// File::ViewAccess.
 #include <memory>
 #include <optional>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "runtime/data/connection.h"
 #include "runtime/data/file.h"
+#include "runtime/data/keyset_cursor.h"
 
 namespace rt {
+
+// A record held on a connection; let go when released, replaced or dropped,
+// so that a thread that ends holds nothing.
+class HeldRecord {
+ public:
+  HeldRecord() = default;
+  HeldRecord(std::shared_ptr<Connection> connection, std::string table, std::string key)
+      : connection_(std::move(connection)), table_(std::move(table)), key_(std::move(key)) {}
+  HeldRecord(HeldRecord&& other) noexcept { *this = std::move(other); }
+  HeldRecord& operator=(HeldRecord&& other) noexcept {
+    if (this != &other) {
+      release();
+      connection_ = std::move(other.connection_);
+      table_ = std::move(other.table_);
+      key_ = std::move(other.key_);
+    }
+    return *this;
+  }
+  ~HeldRecord() { release(); }
+
+  bool held() const { return connection_ != nullptr; }
+  bool holds(const std::string& key) const { return held() && key_ == key; }
+  void release() {
+    if (connection_) connection_->release(table_, key_);
+    connection_.reset();
+  }
+
+ private:
+  std::shared_ptr<Connection> connection_;
+  std::string table_, key_;
+};
 
 struct File::ThreadState {
   bool open = false;
@@ -35,8 +70,7 @@ struct File::ThreadState {
   bool watched = false;
   SqlRow image;
   bool holdArmed = false;
-  bool held = false;
-  std::string heldKey;
+  HeldRecord hold;
 
   bool passThroughActive = false;
   std::vector<SqlRow> passThrough;

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/core/latin1_text.h"
 #include "runtime/data/sql_value.h"
 
 namespace rt {
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool sameName(const std::string& a, const std::string& b) { return equalsNoCase(a, b); }
 
 bool upperCased(const KeyDescription& key, const KeyComponent& c, const RecordDescription& fields) {
   return key.noCase && isTextField(fields.fields[static_cast<std::size_t>(c.field)].type);

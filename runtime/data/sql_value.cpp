@@ -8,6 +8,9 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/core/fixed_text.h"
+#include "runtime/core/latin1_text.h"
+
 namespace rt {
 namespace {
 
@@ -23,10 +26,7 @@ void store(std::byte* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string trimRight(const std::string& s) { return std::string(rtrim(s)); }
 
 std::string upToZero(const std::byte* p, std::size_t size) {
   const char* c = reinterpret_cast<const char*>(p);

@@ -4,12 +4,22 @@
 #include <vector>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/thread_copies.h"
 
 namespace rt {
 namespace {
 
-thread_local std::vector<std::shared_ptr<Connection>> enlisted;
-thread_local std::vector<std::shared_ptr<Connection>> active;
+struct ThreadTransaction {
+  std::vector<std::shared_ptr<Connection>> enlisted;  // for the next LOGOUT
+  std::vector<std::shared_ptr<Connection>> active;    // in the running transaction
+};
+
+// Each thread's; a thread that ends inside a transaction lets go of its
+// connections, and the database rolls the transaction back.
+ThreadTransaction& mine() {
+  static ThreadCopies<ThreadTransaction> transactions;
+  return transactions.get();
+}
 
 void add(std::vector<std::shared_ptr<Connection>>& list, std::shared_ptr<Connection> c) {
   if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(std::move(c));
@@ -17,9 +27,10 @@ void add(std::vector<std::shared_ptr<Connection>>& list, std::shared_ptr<Connect
 
 }  // namespace
 
-void enlistConnection(std::shared_ptr<Connection> connection) { add(enlisted, std::move(connection)); }
+void enlistConnection(std::shared_ptr<Connection> connection) { add(mine().enlisted, std::move(connection)); }
 
 void logout(int waitSeconds) {
+  auto& [enlisted, active] = mine();
   if (!active.empty()) {
     setError(NotSupported, {}, "", "A transaction is already running on this thread");
     return;
@@ -41,6 +52,7 @@ void logout(int waitSeconds) {
 }
 
 void commit() {
+  auto& active = mine().active;
   RuntimeError failure;
   for (auto& c : active)
     if (!c->commit() && failure.code == 0) failure = lastError();
@@ -50,11 +62,12 @@ void commit() {
 }
 
 void rollback() {
+  auto& active = mine().active;
   for (auto& c : active) c->rollback();
   active.clear();
   clearError();
 }
 
-bool inTransaction() { return !active.empty(); }
+bool inTransaction() { return !mine().active.empty(); }
 
 }  // namespace rt

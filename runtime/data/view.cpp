@@ -5,11 +5,11 @@
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/expression_eval.h"
 #include "runtime/data/expression_sql.h"
-#include "runtime/data/file_thread_state.h"
+#include "runtime/data/position.h"
 
 namespace rt {
 
-View::View(File& primary) : file_(primary) {}
+View::View(File& primary) : file_(primary), access_(primary) {}
 View::~View() = default;
 
 void View::setOrder(std::string_view text) {
@@ -75,39 +75,22 @@ void collectFields(const ExprNode& node, std::vector<int>& fields) {
 
 }  // namespace
 
-File::ThreadState* View::threadState() {
-  // Every verb asks for the state: the file's lookup takes a lock, so the
-  // answer is kept for the thread that asked last.
-  const std::thread::id self = std::this_thread::get_id();
-  if (!state_ || stateThread_ != self) {
-    state_ = file_.state();
-    stateThread_ = self;
-  }
-  if (!state_->open) {
-    setError(FileNotOpen);
-    return nullptr;
-  }
-  return state_;
-}
-
-File::ThreadState* View::prepare() {
+View::FileState* View::prepare() {
   if (!open_) {
     setError(FileNotOpen);
     return nullptr;
   }
-  File::ThreadState* s = threadState();
+  FileState* s = access_.openState();
   if (!s) return nullptr;
   if (!dirty_) return s;
-  if (file_.primary_.empty()) {
-    setError(NotSupported, {}, "", "A view needs a primary key on its file");
-    return nullptr;
-  }
-  const SqlDialect& d = s->connection->dialect();
+  if (access_.checkOrderable() != 0) return nullptr;
+  const SqlDialect& d = access_.connection(*s).dialect();
   const RecordDescription& fields = file_.fields();
+  const std::vector<int>& columns = access_.columns();
 
   std::vector<int> orderedFields;
   KeysetQuery q;
-  q.from = s->from;
+  q.from = access_.from(*s);
   for (const auto& item : order_) {
     auto sql = translateExpression(*item.expr, fields, d);
     if (!sql || sql->type == ExprType::Boolean) {
@@ -119,8 +102,8 @@ File::ThreadState* View::prepare() {
   }
   userTerms_ = order_.size();
   tieBreak_.clear();
-  for (std::size_t p : file_.primary_) {
-    int field = file_.columns_[p];
+  for (std::size_t p : access_.primary()) {
+    int field = columns[p];
     if (std::find(orderedFields.begin(), orderedFields.end(), field) != orderedFields.end()) continue;
     auto node = std::make_unique<ExprNode>();
     node->kind = ExprNode::Kind::Field;
@@ -142,25 +125,25 @@ File::ThreadState* View::prepare() {
   // The columns each row carries: the projected fields, the primary key
   // (for positions, holds and PUT) and the fields the C++ filter reads.
   std::vector<int> wanted = projection_;
-  for (std::size_t p : file_.primary_) wanted.push_back(file_.columns_[p]);
+  for (std::size_t p : access_.primary()) wanted.push_back(columns[p]);
   for (const ExprNode* part : residual_) collectFields(*part, wanted);
   rowLayout_.clear();
   rowPrimary_.clear();
-  for (std::size_t c = 0; c < file_.columns_.size(); ++c) {
-    const int field = file_.columns_[c];
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const int field = columns[c];
     if (!projection_.empty() && std::find(wanted.begin(), wanted.end(), field) == wanted.end()) continue;
     rowLayout_.push_back(c);
     q.selectList.emplace_back(d.quote(fields.fields[static_cast<std::size_t>(field)].column));
   }
-  projected_ = rowLayout_.size() < file_.columns_.size();
-  for (std::size_t p : file_.primary_)
+  projected_ = rowLayout_.size() < columns.size();
+  for (std::size_t p : access_.primary())
     rowPrimary_.push_back(static_cast<std::size_t>(std::find(rowLayout_.begin(), rowLayout_.end(), p) - rowLayout_.begin()));
 
   if (!residual_.empty()) {
     q.accept = [this, &fields](const SqlRow& row) {
       FieldValues values = [&](int field) {
         for (std::size_t i = 0; i < rowLayout_.size(); ++i)
-          if (file_.columns_[rowLayout_[i]] == field) return row[i];
+          if (access_.columns()[rowLayout_[i]] == field) return row[i];
         return SqlValue::ofInteger(0);
       };
       for (const ExprNode* part : residual_)
@@ -177,7 +160,7 @@ File::ThreadState* View::prepare() {
 
 std::vector<SqlValue> View::termValues(const SqlRow& row, std::size_t count) const {
   const RecordDescription& fields = file_.fields();
-  const std::vector<int>& columns = file_.columns_;
+  const std::vector<int>& columns = access_.columns();
   FieldValues values = [&](int field) {
     auto it = std::find(columns.begin(), columns.end(), field);
     return it == columns.end() ? SqlValue::ofInteger(0) : row[static_cast<std::size_t>(it - columns.begin())];
@@ -196,25 +179,27 @@ void View::set(int components) {
     cursor_.startAtBeginning();
   } else {
     std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(components), userTerms_ + tieBreak_.size());
-    cursor_.startAt(termValues(file_.bufferRow(), n));
+    cursor_.startAt(termValues(access_.bufferRow(), n));
   }
   clearError();
 }
 
 void View::read(bool forward) {
-  File::ThreadState* s = prepare();
+  FileState* s = prepare();
   if (!s) return;
+  Connection& connection = access_.connection(*s);
   const CursorRow* row = nullptr;
-  int code = forward ? cursor_.next(*s->connection, row) : cursor_.previous(*s->connection, row);
+  int code = forward ? cursor_.next(connection, row) : cursor_.previous(connection, row);
   if (code != 0) return;
-  file_.takeRow(*s, row->values, projected_ ? &rowLayout_ : nullptr, false);
+  access_.takeRow(*s, row->values, projected_ ? &rowLayout_ : nullptr, false);
 }
 
 void View::next() { read(true); }
 void View::previous() { read(false); }
 
 void View::reset(std::string_view position) {
-  if (!prepare()) return;
+  FileState* s = prepare();
+  if (!s) return;
   auto p = Position::decode(position);
   if (!p) {
     cursor_.startAtBeginning();
@@ -228,9 +213,8 @@ void View::reset(std::string_view position) {
     return;
   }
   // A position of the file, or of another order: find the record itself.
-  File::ThreadState* s = threadState();
   SqlRow row;
-  if (!file_.fetchByPrimary(*s, p->primary, row)) {
+  if (!access_.fetchByPrimary(*s, p->primary, row)) {
     cursor_.startAtBeginning();
     return;
   }
@@ -240,7 +224,7 @@ void View::reset(std::string_view position) {
 
 void View::resetToRecord() {
   if (!prepare()) return;
-  cursor_.resetTo(termValues(file_.bufferRow(), userTerms_ + tieBreak_.size()));
+  cursor_.resetTo(termValues(access_.bufferRow(), userTerms_ + tieBreak_.size()));
   clearError();
 }
 
@@ -260,16 +244,16 @@ std::string View::position() {
 }
 
 void View::reget(std::string_view position) {
-  if (!prepare()) return;
+  FileState* s = prepare();
+  if (!s) return;
   auto p = Position::decode(position);
   if (!p) {
     setError(RecordNotFound);
     return;
   }
-  File::ThreadState* s = threadState();
   SqlRow row;
-  if (!file_.fetchByPrimary(*s, p->primary, row)) return;
-  file_.takeRow(*s, row);
+  if (!access_.fetchByPrimary(*s, p->primary, row)) return;
+  access_.takeRow(*s, row, nullptr, true);
 }
 
 void View::watch() { file_.watch(); }

@@ -5,10 +5,10 @@
 // file's record buffer and makes it the file's current record, so the file's
 // PUT, DELETE and POSITION work on what the view read. A view belongs to the
 // thread that opened it; every verb leaves the runtime error code.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "runtime/data/expression.h"
@@ -64,14 +64,15 @@ class View {
   void flush();
 
  private:
-  // Builds the cursor for the order and filter: this thread's state of the
-  // file, or null with the error set.
-  File::ThreadState* prepare();
-  File::ThreadState* threadState();  // this thread's open state of the file, or null with 37
+  using FileState = File::ViewAccess::State;
+  // Builds the cursor for the order and filter when they changed: this
+  // thread's open state of the file, or null with the error set.
+  FileState* prepare();
   std::vector<SqlValue> termValues(const SqlRow& row, std::size_t count) const;
   void read(bool forward);
 
   File& file_;
+  File::ViewAccess access_;
   std::vector<int> projection_;
   std::string orderText_, filterText_;
   std::vector<OrderItem> order_;
@@ -90,10 +91,6 @@ class View {
   std::vector<std::size_t> rowLayout_;
   bool projected_ = false;
   std::vector<std::size_t> rowPrimary_;
-  // The file's state for the thread that used the view last: states live
-  // as long as the file, so the pointer stays good.
-  File::ThreadState* state_ = nullptr;
-  std::thread::id stateThread_;
 };
 
 }  // namespace rt

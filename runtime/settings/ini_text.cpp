@@ -2,26 +2,17 @@
 
 #include <algorithm>
 
+#include "runtime/core/latin1_text.h"
+
 namespace rt {
 namespace {
 
 constexpr std::string_view Blanks = " \t";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(Blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(Blanks);
-  return text.substr(first, last - first + 1);
-}
+std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
+bool sameName(std::string_view a, std::string_view b) { return equalsNoCase(a, b); }
 
 bool hasLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;

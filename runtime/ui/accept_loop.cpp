@@ -93,7 +93,9 @@ void noteRefusedCloseDown() {
 
 }  // namespace
 
-AcceptLoop::AcceptLoop(Window& window) : window_(window) {}
+AcceptLoop::AcceptLoop(Window& window) : window_(window), outerEvent_(threadEvents().current) {}
+
+AcceptLoop::~AcceptLoop() { threadEvents().current = outerEvent_; }
 
 bool AcceptLoop::next() {
   if (started_ && !ended_) {

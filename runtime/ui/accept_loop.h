@@ -5,6 +5,11 @@
 // one before - CloseWindow closes the window, a standard menu item does its
 // job - unless the program consumed that event or ended the loop.
 //
+// The thread's current event (rt::currentEvent) is the one the innermost
+// running loop handed out last: a loop nested in a handler (a form called
+// from a browse) has its own, and when that loop ends the outer loop's
+// event is current again.
+//
 //   rt::AcceptLoop loop(window);
 //   while (loop.next()) {
 //     switch (handle(loop.event())) { case 3: loop.end(); break; case 5: loop.consume(); break; }
@@ -18,6 +23,7 @@ class Window;
 class AcceptLoop {
  public:
   explicit AcceptLoop(Window& window);
+  ~AcceptLoop();
   AcceptLoop(const AcceptLoop&) = delete;
   AcceptLoop& operator=(const AcceptLoop&) = delete;
 
@@ -33,6 +39,7 @@ class AcceptLoop {
  private:
   Window& window_;
   Event event_;
+  Event outerEvent_;  // the thread's current event when this loop began
   bool started_ = false;
   bool consumed_ = false;
   bool ended_ = false;

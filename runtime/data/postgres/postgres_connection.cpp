@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/data/postgres/postgres_backend.h"
 
 namespace rt {
 namespace {
@@ -210,7 +211,7 @@ bool PostgresConnection::begin(int waitSeconds) {
   // The wait is the program's own number, never user text.
   std::string timeout = "SET LOCAL lock_timeout = '" + std::to_string(waitSeconds > 0 ? waitSeconds : 0) + "s'";
   if (!runText(timeout, nullptr)) {
-    runText("ROLLBACK", nullptr);
+    (void)runText("ROLLBACK", nullptr);  // the error to report is the SET's
     return false;
   }
   return true;
@@ -278,13 +279,6 @@ bool PostgresConnection::indexes(std::string_view qualifiedName, std::vector<Ind
   return true;
 }
 
-}  // namespace rt
+void registerPostgresBackend() { registerBackend("postgresql", &PostgresConnection::connect); }
 
-// Registers the backend before main; the build names this symbol so that
-// the linker keeps it.
-extern "C" {
-int tarsk_postgres_backend = [] {
-  rt::registerBackend("postgresql", &rt::PostgresConnection::connect);
-  return 1;
-}();
-}
+}  // namespace rt

@@ -4,11 +4,13 @@
 
 #include <cctype>
 #include <filesystem>
-#include <mutex>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sqlite/sqlite_schema.h"
 
 namespace rt {
@@ -17,9 +19,9 @@ namespace {
 constexpr int kDefaultBusyMilliseconds = 5000;
 
 // Holds taken by every connection of this program, by database and record:
-// SQLite itself has no row locks to offer.
+// SQLite itself has no row locks to offer. Holds are taken and let go by
+// program code only, so the runtime lock guards the table (threads.h).
 struct HoldTable {
-  std::mutex mutex;
   std::map<std::string, const void*> owner;
 };
 
@@ -79,7 +81,6 @@ SqliteConnection::SqliteConnection(sqlite3* db, std::string path) : db_(db), pat
 
 SqliteConnection::~SqliteConnection() {
   HoldTable& t = holdTable();
-  std::lock_guard lock(t.mutex);
   for (const auto& key : holds_) {
     auto it = t.owner.find(key);
     if (it != t.owner.end() && it->second == this) t.owner.erase(it);
@@ -232,14 +233,56 @@ bool SqliteConnection::query(const SqlFragment& statement, RowReceiver& receiver
 }
 
 bool SqliteConnection::runText(const std::string& sql, std::vector<SqlRow>* rows) {
-  sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
-  Statement s(raw);
-  if (rc != SQLITE_OK) return fail(rc);
-  if (!s) return true;
-  std::optional<RowList> list;
-  if (rows) list.emplace(*rows);
-  return step(s.get(), list ? &*list : nullptr);
+  // A text of several statements runs them all, as the server backend does:
+  // outside a transaction as one unit, so that a failing statement leaves
+  // none of them done; the rows are those of the last statement.
+  const char* next = sql.c_str();
+  const char* const end = next + sql.size();
+  bool unit = false;
+  std::vector<SqlRow> last;
+  while (next < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), next, static_cast<int>(end - next), &raw, &tail);
+    Statement s(raw);
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      return unit ? undoUnit() : false;
+    }
+    next = tail;
+    if (!s) continue;  // blanks or a comment after the last ";"
+    if (!unit && sqlite3_get_autocommit(db_.get()) && hasStatement(next, end)) {
+      if (!exec("SAVEPOINT tarsk_text")) return false;
+      unit = true;
+    }
+    last.clear();
+    RowList list(last);
+    if (!step(s.get(), &list)) return unit ? undoUnit() : false;
+  }
+  if (unit && !exec("RELEASE tarsk_text")) return undoUnit();
+  if (rows) rows->insert(rows->end(), std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+  return true;
+}
+
+bool SqliteConnection::hasStatement(const char* text, const char* end) {
+  while (text < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), text, static_cast<int>(end - text), &raw, &tail) != SQLITE_OK) return true;
+    Statement s(raw);
+    if (s) return true;
+    if (tail == text) return false;
+    text = tail;
+  }
+  return false;
+}
+
+bool SqliteConnection::undoUnit() {
+  // The statement's error is the one to report, not the undo's.
+  RuntimeError failure = lastError();
+  sqlite3_exec(db_.get(), "ROLLBACK TO tarsk_text; RELEASE tarsk_text", nullptr, nullptr, nullptr);
+  setError(failure.code, failure.text, failure.fileCode, failure.fileText);
+  return false;
 }
 
 bool SqliteConnection::columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) {
@@ -253,8 +296,7 @@ bool SqliteConnection::columns(std::string_view qualifiedName, std::vector<Colum
     if (r.size() < 6) continue;
     ColumnInfo c;
     c.name = r[1].asText();
-    std::string type = r[2].asText();
-    for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string type = upperAscii(r[2].asText());
     // The one INTEGER PRIMARY KEY column is the rowid: the database numbers it.
     c.identity = keyColumns == 1 && r[5].asInteger() > 0 && type == "INTEGER";
     out.push_back(std::move(c));
@@ -283,7 +325,6 @@ bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(db
 bool SqliteConnection::hold(const std::string& table, const std::string& recordKey) {
   const std::string key = path_ + '\n' + table + '\n' + recordKey;
   HoldTable& t = holdTable();
-  std::lock_guard lock(t.mutex);
   auto [it, inserted] = t.owner.try_emplace(key, this);
   if (!inserted && it->second != this) {
     setError(RecordHeld);
@@ -296,7 +337,6 @@ bool SqliteConnection::hold(const std::string& table, const std::string& recordK
 void SqliteConnection::release(const std::string& table, const std::string& recordKey) {
   const std::string key = path_ + '\n' + table + '\n' + recordKey;
   HoldTable& t = holdTable();
-  std::lock_guard lock(t.mutex);
   auto it = t.owner.find(key);
   if (it != t.owner.end() && it->second == this) t.owner.erase(it);
   holds_.erase(key);
@@ -333,13 +373,6 @@ bool SqliteConnection::indexes(std::string_view qualifiedName, std::vector<Index
   return true;
 }
 
-}  // namespace rt
+void registerSqliteBackend() { registerBackend("sqlite", &SqliteConnection::connect); }
 
-// Registers the backend before main; the build names this symbol so that
-// the linker keeps it.
-extern "C" {
-int tarsk_sqlite_backend = [] {
-  rt::registerBackend("sqlite", &rt::SqliteConnection::connect);
-  return 1;
-}();
-}
+}  // namespace rt

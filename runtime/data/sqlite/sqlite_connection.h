@@ -62,6 +62,10 @@ class SqliteConnection : public Connection {
   bool bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values);
   bool step(sqlite3_stmt* statement, RowReceiver* receiver);
   bool exec(const char* sql);
+  // Whether text up to end holds another statement (not only blanks and comments).
+  bool hasStatement(const char* text, const char* end);
+  // Undoes the statements of a text run as one unit; false, with the error kept.
+  bool undoUnit();
 
   SqliteDialect dialect_;
   std::unique_ptr<sqlite3, DatabaseCloser> db_;  // declared before the statements: closed after them

@@ -37,11 +37,20 @@ class BrowsePagingTest : public BrowseTest {
     return p;
   }
   void key(int code) { screen.key(browseWindow(), ItemList, code); }
+  void pageThroughTwentyFive(std::uint8_t quickScan);
 };
 
 TEST_P(BrowsePagingTest, TenRowsOverTwentyFiveRecordsPageRowAndEndMoves) {
   addNumbered(25);
-  startBrowse({});
+  // Quick-scan reading during multi-row fetches changes nothing the user sees.
+  for (std::uint8_t quickScan : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(quickScan));
+    pageThroughTwentyFive(quickScan);
+  }
+}
+
+void BrowsePagingTest::pageThroughTwentyFive(std::uint8_t quickScan) {
+  startBrowse({.quickScan = quickScan});
   EXPECT_EQ(page(), (Page{"r01", "r10", "r01", 1}));
   EXPECT_EQ(shownNames().size(), 10u);
 
@@ -71,6 +80,7 @@ TEST_P(BrowsePagingTest, TenRowsOverTwentyFiveRecordsPageRowAndEndMoves) {
     if (step.thumb >= 0) EXPECT_EQ(thumb(), step.thumb);
     EXPECT_EQ(shownNames().size(), 10u);
   }
+  screen.closeWindow(browseWindow());
 }
 
 TEST_P(BrowsePagingTest, OneRowDownAtThePageEdgeMovesTheListUnderTheSelection) {

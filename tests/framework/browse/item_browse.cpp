@@ -143,6 +143,7 @@ ErrorLevel ItemBrowse::Init() {
   browse.RETAINROW = options_.retainRow;
   browse.ALLOWUNFILLED = options_.allowUnfilled;
   browse.ACTIVEINVISIBLE = options_.activeInvisible;
+  browse.QUICKSCAN = options_.quickScan;
   browse.ASKPROCEDURE = 1;
   if (options_.buttons) {
     browse.INSERTCONTROL = InsertButton;

@@ -58,6 +58,7 @@ struct ItemBrowseOptions {
   bool resizer = false;         // the list follows the window's size
   bool onSecondTab = false;     // the list lies on the second tab of a sheet
   std::uint8_t activeInvisible = 0;
+  std::uint8_t quickScan = 0;
   // The update procedure, run on the browse's thread; its response.
   std::function<std::uint8_t(ItemBrowse& browse, std::uint8_t request)> update;
   // The record buffer's name before the browse starts.

@@ -148,32 +148,61 @@ TEST_P(FileManagerTest, PreviousAtTheFirstRecordIsTheEndWithoutAMessage) {
   m.Kill();
 }
 
-TEST_P(FileManagerTest, ClientAutoNumberingTakesTheNextNumberInTheGroup) {
-  Family f(errors, 0, 0, 0, 0);
-  // CHD:CODE numbered within the group of CHD:PARENT.
-  f.child.KEYS->clear();
-  f.child.HASAUTOINC = 0;
-  f.child.AddKey(ChildGroup, "group", 2);
-  ASSERT_EQ(f.child.Open(), LevelSilent);
+TEST_P(FileManagerTest, ClientAutoNumberingTakesTheNextNumberInTheGroupInEitherDirection) {
   addFamilyChild(5, 7, "seven");
   addFamilyChild(5, 3, "three");
   addFamilyChild(9, 40, "forty");
-  struct Case {
+  struct Numbered {
     std::int32_t group;
     std::int32_t expected;
-  } cases[] = {{5, 8}, {9, 41}, {6, 1}, {1, 1}, {5, 9}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.group);
-    f.childRecord.clear();
-    field(f.childRecord, "CHD:PARENT").set(c.group);
-    field(f.childRecord, "CHD:NAME").set("new " + std::to_string(c.expected));
-    ASSERT_EQ(f.child.PrimeRecord(true), LevelSilent);
-    EXPECT_EQ(field(f.childRecord, "CHD:CODE").get(), rt::Value(c.expected));
-    EXPECT_TRUE(f.child.GetAutoIncDone());
-    EXPECT_EQ(f.child.Insert(), LevelSilent);  // completes the added record
-    EXPECT_FALSE(f.child.GetAutoIncDone());
+  };
+  struct Case {
+    const char* name;
+    FileKey key;
+    bool ascending;  // the numbered component's direction
+    std::vector<Numbered> numbers;
+  };
+  // CHD:CODE numbered within the group of CHD:PARENT; CHD:PARENT numbered on its own.
+  const Case cases[] = {
+      {"in a group, ascending", ChildGroup, true, {{5, 8}, {9, 41}, {6, 1}, {1, 1}, {5, 9}}},
+      {"in a group, descending", ChildGroup, false, {{5, 8}, {9, 41}, {6, 1}, {1, 1}, {5, 9}}},
+      {"on its own, ascending", ChildByParent, true, {{0, 10}, {0, 11}}},
+      {"on its own, descending", ChildByParent, false, {{0, 10}, {0, 11}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql("DELETE FROM " + connectionTable("dbo.TChild") + " WHERE \"CName\" LIKE 'new%'");
+    rt::TableDescription table = familyChildTable();
+    table.keys[static_cast<std::size_t>(c.key)].components.back().ascending = c.ascending;
+    rt::Record record{familyChildRecord()};
+    rt::File file{table, record};
+    FileManager m;
+    m.Init(file, errors);
+    m.CREATE = 0;
+    const int numbered = c.key == ChildGroup ? 2 : 1;
+    m.AddKey(c.key, "numbered", static_cast<std::uint8_t>(numbered));
+    ASSERT_EQ(m.Open(), LevelSilent);
+    const char* numberedField = c.key == ChildGroup ? "CHD:CODE" : "CHD:PARENT";
+    int n = 0;
+    for (const Numbered& number : c.numbers) {
+      SCOPED_TRACE(number.group);
+      record.clear();
+      if (c.key == ChildGroup) field(record, "CHD:PARENT").set(number.group);
+      field(record, "CHD:NAME").set("new " + std::to_string(++n));
+      // Should numbering fail, its question is declined, so that priming ends.
+      screen.answerNextMessage(rt::ButtonNo);
+      ASSERT_EQ(m.PrimeRecord(true), LevelSilent);
+      EXPECT_EQ(field(record, numberedField).get(), rt::Value(number.expected));
+      EXPECT_TRUE(m.GetAutoIncDone());
+      EXPECT_EQ(m.Insert(), LevelSilent);  // completes the added record
+      EXPECT_FALSE(m.GetAutoIncDone());
+    }
+    EXPECT_EQ(column("SELECT count(*) FROM " + connectionTable("dbo.TChild")),
+              std::vector<std::string>{std::to_string(3 + c.numbers.size())});
+    m.Close();
+    m.Kill();
   }
-  EXPECT_EQ(column("SELECT count(*) FROM " + connectionTable("dbo.TChild")), std::vector<std::string>{"8"});
+  EXPECT_TRUE(screen.messages().empty());
 }
 
 TEST_P(FileManagerTest, ClientAutoNumberingOnAnEmptyFileGivesOne) {

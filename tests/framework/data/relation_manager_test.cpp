@@ -187,6 +187,193 @@ TEST_P(RelationManagerTest, AParentWithoutChildrenIsDeletedAtOnce) {
   f.parentRelations.Close();
 }
 
+TEST_P(RelationManagerTest, ARecordChangedElsewhereIsReportedAsShownWhenTheUpdateComesFromAForm) {
+  struct Case {
+    bool fromForm;
+    const char* text;
+  };
+  const Case cases[] = {
+      {false, "This record was changed by another station."},
+      {true,
+       "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button or "
+       "Ctrl+' to recall your changes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromForm);
+    clearTables();
+    seed();
+    Family f(errors, Cascade, NoAction, NoAction, NoAction);
+    ASSERT_EQ(f.parentRelations.Open(), LevelSilent);
+    field(f.parentRecord, "PAR:ID").set(dad);
+    f.parentFile.watch();
+    ASSERT_EQ(f.parent.TryFetch(0), LevelSilent);
+    f.parentRelations.SaveLinkingFields();
+    rt::test::Station other(7);
+    other.run([&] {
+      sql("UPDATE " + connectionTable("dbo.TParent") + " SET \"PName\" = 'theirs' WHERE \"PId\" = " +
+          std::to_string(dad));
+    });
+
+    field(f.parentRecord, "PAR:NAME").set("mine");
+    field(f.parentRecord, "PAR:CODE").set(11);
+    const std::size_t shown = screen.messages().size();
+    screen.answerNextMessage(rt::ButtonOk);
+    EXPECT_EQ(f.parentRelations.Update(c.fromForm), LevelInform);
+    ASSERT_EQ(newTitles(shown), std::vector<std::string>{"Record Was Not Updated"});
+    EXPECT_EQ(screen.messages().back().text, c.text);
+    // The other station's version is shown, and nothing of ours was written.
+    EXPECT_EQ(field(f.parentRecord, "PAR:NAME").get(), rt::Value("theirs    "));
+    EXPECT_EQ(parentCodes(), (std::vector<std::string>{"10", "20"}));
+    EXPECT_EQ(childParents(), (std::vector<std::string>{"10", "10", "20"}));
+    EXPECT_FALSE(rt::inTransaction());
+    f.parentRelations.Close();
+  }
+}
+
+// Stands for a driver that refuses to enlist the parent file in a
+// transaction with the code it is given (0: the real driver enlists it).
+class RefusingRelationManager : public RelationManager {
+ public:
+  int code = rt::NotSupported;
+  int enlists = 0;
+
+ protected:
+  void EnlistRuntimeFile() override {
+    ++enlists;
+    if (code == 0) RelationManager::EnlistRuntimeFile();
+    else rt::setError(code);
+  }
+};
+
+TEST_P(RelationManagerTest, ADriverThatCannotFrameTheFileTurnsTransactionsOffSilently) {
+  seed();
+  Family f(errors, NoAction, NoAction, NoAction, NoAction);
+  RefusingRelationManager parent;
+  parent.Init(f.parent, true);
+  parent.AddRelation(f.childRelations, Cascade, Cascade, ChildByParent);
+  parent.AddRelationLink(field(f.parentRecord, "PAR:CODE"), field(f.childRecord, "CHD:PARENT"));
+  ASSERT_EQ(parent.Open(), LevelSilent);
+  field(f.parentRecord, "PAR:ID").set(dad);
+  ASSERT_EQ(f.parent.TryFetch(0), LevelSilent);
+  parent.SaveLinkingFields();
+
+  field(f.parentRecord, "PAR:CODE").set(11);
+  EXPECT_EQ(parent.Update(), LevelSilent);
+  EXPECT_EQ(parent.USELOGOUT, 0);
+  EXPECT_EQ(parentCodes(), (std::vector<std::string>{"11", "20"}));
+  EXPECT_EQ(childParents(), (std::vector<std::string>{"11", "11", "20"}));
+  // Later updates and deletes no longer ask the driver.
+  parent.SaveLinkingFields();
+  field(f.parentRecord, "PAR:CODE").set(12);
+  EXPECT_EQ(parent.Update(), LevelSilent);
+  EXPECT_EQ(parent.Delete(false), LevelSilent);
+  EXPECT_EQ(parent.enlists, 1);
+  EXPECT_EQ(parentCodes(), std::vector<std::string>{"20"});
+  EXPECT_EQ(childParents(), std::vector<std::string>{"20"});
+  EXPECT_TRUE(screen.messages().empty());
+  EXPECT_FALSE(rt::inTransaction());
+  parent.Close();
+  parent.Kill();
+}
+
+TEST_P(RelationManagerTest, ATransactionThatCannotBeginCancelsTheUpdateOrDeleteWithItsMessage) {
+  struct Case {
+    const char* name;
+    bool refuseEnlist;  // else: a transaction is running on this thread already
+    bool remove;
+  };
+  const Case cases[] = {{"enlisting refused, update", true, false},
+                        {"enlisting refused, delete", true, true},
+                        {"already in a transaction, update", false, false},
+                        {"already in a transaction, delete", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearTables();
+    seed();
+    Family f(errors, NoAction, NoAction, NoAction, NoAction);
+    RefusingRelationManager parent;
+    parent.Init(f.parent, true);
+    parent.AddRelation(f.childRelations, Cascade, Cascade, ChildByParent);
+    parent.AddRelationLink(field(f.parentRecord, "PAR:CODE"), field(f.childRecord, "CHD:PARENT"));
+    parent.code = c.refuseEnlist ? rt::FileDriverError : 0;
+    ASSERT_EQ(parent.Open(), LevelSilent);
+    field(f.parentRecord, "PAR:ID").set(dad);
+    ASSERT_EQ(f.parent.TryFetch(0), LevelSilent);
+    parent.SaveLinkingFields();
+    if (!c.refuseEnlist) {
+      f.parentFile.enlist();
+      rt::logout(2);
+      ASSERT_TRUE(rt::inTransaction());
+    }
+    const std::size_t shown = screen.messages().size();
+    screen.answerNextMessage(rt::ButtonOk);
+    field(f.parentRecord, "PAR:CODE").set(11);
+    EXPECT_EQ(c.remove ? parent.Delete(false) : parent.Update(), LevelInform);
+    // No retry is offered: the delete never began.
+    EXPECT_EQ(newTitles(shown), std::vector<std::string>{"Transaction cancelled"});
+    EXPECT_EQ(parent.USELOGOUT, 1);
+    rt::rollback();
+    EXPECT_EQ(parentCodes(), (std::vector<std::string>{"10", "20"}));
+    EXPECT_EQ(childParents(), (std::vector<std::string>{"10", "10", "20"}));
+    parent.Close();
+    parent.Kill();
+  }
+}
+
+TEST_P(RelationManagerTest, AFailedDeleteIsOfferedAgainUntilTheUserDeclines) {
+  // The database refuses to delete a parent named "locked".
+  if (postgres()) {
+    sql("CREATE FUNCTION dbo.tp_locked() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF OLD.\"PName\" = 'locked' THEN RAISE EXCEPTION 'locked'; END IF; RETURN OLD; END $$");
+    sql("CREATE TRIGGER \"TP_locked\" BEFORE DELETE ON dbo.\"TParent\" FOR EACH ROW EXECUTE FUNCTION dbo.tp_locked()");
+  } else {
+    sql("CREATE TRIGGER \"TP_locked\" BEFORE DELETE ON \"TParent\" WHEN OLD.\"PName\" = 'locked' "
+        "BEGIN SELECT RAISE(ABORT, 'locked'); END");
+  }
+  struct Case {
+    std::vector<unsigned> answers;  // to "Record Delete Error"
+  };
+  for (const Case& c : {Case{{rt::ButtonNo}}, Case{{rt::ButtonYes, rt::ButtonNo}}}) {
+    SCOPED_TRACE(c.answers.size());
+    sql("UPDATE " + connectionTable("dbo.TParent") + " SET \"PName\" = 'free'");  // deletable again
+    clearTables();
+    const std::int32_t locked = addFamilyParent(10, "locked");
+    addFamilyChild(10, 1, "anne");
+    Family f(errors, NoAction, Cascade, NoAction, NoAction);
+    loadParent(f, locked);
+    const std::size_t shown = screen.messages().size();
+    std::vector<std::string> expected;
+    for (unsigned answer : c.answers) {
+      screen.answerNextMessage(rt::ButtonOk);
+      screen.answerNextMessage(answer);
+      expected.insert(expected.end(), {"Record was not deleted", "Record Delete Error"});
+    }
+    EXPECT_EQ(f.parentRelations.Delete(false), LevelInform);
+    EXPECT_EQ(newTitles(shown), expected);
+    // Each attempt's cascade was rolled back with it.
+    EXPECT_EQ(parentCodes(), std::vector<std::string>{"10"});
+    EXPECT_EQ(childParents(), std::vector<std::string>{"10"});
+    EXPECT_FALSE(rt::inTransaction());
+    f.parentRelations.Close();
+  }
+}
+
+TEST_P(RelationManagerTest, ARecordDeletedElsewhereEndsTheDeleteWithoutTouchingItsChildren) {
+  seed();
+  Family f(errors, NoAction, Clear, NoAction, NoAction);
+  loadParent(f, dad);
+  rt::test::Station other(7);
+  other.run([&] {
+    sql("DELETE FROM " + connectionTable("dbo.TParent") + " WHERE \"PId\" = " + std::to_string(dad));
+  });
+  screen.answerNextMessage(rt::ButtonOk);
+  EXPECT_EQ(f.parentRelations.Delete(false), LevelInform);
+  EXPECT_EQ(titles(), std::vector<std::string>{"Record was not deleted"});  // and no retry question
+  EXPECT_EQ(childParents(), (std::vector<std::string>{"10", "10", "20"}));
+  EXPECT_FALSE(rt::inTransaction());
+  f.parentRelations.Close();
+}
+
 TEST_P(RelationManagerTest, OpenAndCloseVisitEachRelatedFileOnceAndBalance) {
   Family f(errors, NoAction, NoAction, NoAction, NoAction);
   ASSERT_EQ(f.childRelations.Open(), LevelSilent);

@@ -104,6 +104,80 @@ TEST_P(ViewManagerTest, AChildListReadsOnlyTheParentsChildrenAndFollowsTheParent
   f.childRelations.Close();
 }
 
+TEST_P(ViewManagerTest, RangesOfEqualValuesAndOfBoundsLimitTheListAndItsNewRecords) {
+  addFamilyChild(10, 1, "a");
+  addFamilyChild(10, 2, "b");
+  addFamilyChild(10, 5, "c");
+  addFamilyChild(20, 1, "d");
+  addFamilyChild(20, 3, "e");
+  // Left: the value the procedure wants; right: the value the list applies.
+  struct Values {
+    std::int32_t parent = 10, low = 2, high = 5;
+  };
+  struct Case {
+    const char* name;
+    std::uint8_t limitType;
+    bool bounds;  // a low and a high pair on CHD:CODE after the parent's
+    std::string filter;
+    std::vector<std::string> rows;
+    void (*change)(Values&);
+    bool followed;  // LimitsChanged notices the change
+    std::string filterAfter;
+    std::vector<std::string> rowsAfter;
+  };
+  const Case cases[] = {
+      {"one value, not followed", ViewManager::SingleValue, false, "CHD:PARENT = 10", {"a", "b", "c"},
+       [](Values& v) { v.parent = 20; }, false, "CHD:PARENT = 10", {"a", "b", "c"}},
+      {"equal pairs", ViewManager::PairsEqual, false, "CHD:PARENT = 10", {"a", "b", "c"},
+       [](Values& v) { v.parent = 20; }, true, "CHD:PARENT = 20", {"d", "e"}},
+      {"between bounds", ViewManager::PairsBetween, true, "CHD:PARENT = 10 AND CHD:CODE >= 2 AND CHD:CODE <= 5",
+       {"b", "c"}, [](Values& v) { v.high = 4; }, true, "CHD:PARENT = 10 AND CHD:CODE >= 2 AND CHD:CODE <= 4",
+       {"b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Family f(errors, 0, 0, 0, 0);
+    ASSERT_EQ(f.childRelations.Open(), LevelSilent);
+    rt::View childView(f.childFile);
+    ViewManager ranged;
+    ranged.Init(childView, f.childRelations);
+    ranged.AddSortOrder(ChildGroup);
+    Values wanted, applied;
+    SortOrderEntry& order = *ranged.ORDER->active();
+    order.LIMITTYPE = c.limitType;
+    order.RANGELIST->AddPair(rt::AnyRef(wanted.parent), rt::AnyRef(applied.parent));
+    if (c.bounds) {
+      order.RANGELIST->AddPair(rt::AnyRef(wanted.low), rt::AnyRef(applied.low));
+      order.RANGELIST->AddPair(rt::AnyRef(wanted.high), rt::AnyRef(applied.high));
+    }
+    auto rows = [&] {
+      std::vector<std::string> names;
+      ranged.Restart();
+      while (ranged.Next() == LevelSilent)
+        names.push_back(std::string(rt::rtrim(field(f.childRecord, "CHD:NAME").get().text())));
+      return names;
+    };
+    EXPECT_EQ(ranged.FilterText(), c.filter);
+    EXPECT_EQ(rows(), c.rows);
+    EXPECT_FALSE(ranged.LimitsChanged());
+
+    c.change(wanted);
+    EXPECT_EQ(ranged.LimitsChanged(), c.followed);
+    EXPECT_FALSE(ranged.LimitsChanged());
+    EXPECT_EQ(ranged.FilterText(), c.filterAfter);
+    EXPECT_EQ(rows(), c.rowsAfter);
+
+    // A new record takes the equal values, never a bound.
+    field(f.childRecord, "CHD:CODE").set(9);
+    ranged.PrimeRecord();
+    EXPECT_EQ(field(f.childRecord, "CHD:PARENT").get(), rt::Value(applied.parent));
+    EXPECT_EQ(field(f.childRecord, "CHD:CODE").get(), rt::Value(0));
+    ranged.Kill();
+    f.childRelations.Close();
+  }
+  EXPECT_TRUE(screen.messages().empty());
+}
+
 TEST_P(ViewManagerTest, AFilterThatDoesNotParseIsReportedAndIgnored) {
   addFamilyChild(10, 1, "a");
   Family f(errors, 0, 0, 0, 0);

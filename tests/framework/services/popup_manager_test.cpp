@@ -100,7 +100,8 @@ class PopupAskTest : public ::testing::Test {
 
   int run(std::function<void(rt::Window&)> setUp, int x = 0, int y = 0) {
     auto d = rt::testing::windowWith("Browse", {rt::testing::button(2, "&Insert"), rt::testing::button(3, "&Change"),
-                                                rt::testing::button(9, "Menu"), rt::testing::button(10, "Toolbox")});
+                                                rt::testing::button(9, "Menu"), rt::testing::button(10, "Toolbox"),
+                                                rt::testing::button(11, "Switch")});
     rt::testing::startWindow(d, log, [this, setUp, x, y](rt::Window& w, const rt::Event& e) {
       if (e.number == rt::event::OpenWindow) {
         popup.Initialise();
@@ -108,6 +109,7 @@ class PopupAskTest : public ::testing::Test {
       }
       if (e.number == rt::event::Accepted && e.control == 9) log.note("asked " + popup.Ask(x, y));
       if (e.number == rt::event::Accepted && e.control == 10) popup.StartToolbox("Browse Actions");
+      if (e.number == rt::event::Accepted && e.control == 11 && onSwitch) onSwitch();
       if (e.number == rt::event::CloseWindow) popup.Release();
       return 0;
     });
@@ -126,6 +128,7 @@ class PopupAskTest : public ::testing::Test {
 
   rt::testing::EventLog log;
   PopupManager popup;
+  std::function<void()> onSwitch;  // run on the owner's thread by its "Switch" button
   rt::HeadlessScreen screen;
 };
 
@@ -181,9 +184,17 @@ TEST_F(PopupAskTest, ToolboxRunsOnItsOwnThreadAndPostsBackToTheOwner) {
   EXPECT_EQ(screen.windowState(toolbox)->position.width,
             screen.control(toolbox, 1)->position.width + screen.control(toolbox, 2)->position.width);
 
-  log.clear();
-  screen.press(toolbox, 1);
-  EXPECT_THAT(actions(), ElementsAre("Browse 1 2"));
+  // Each button acts for its own item, whatever items are not on the toolbox.
+  struct Case {
+    int button;
+    const char* action;
+  };
+  for (Case c : {Case{1, "Browse 1 2"}, Case{2, "Browse 600 3"}}) {
+    SCOPED_TRACE(c.button);
+    log.clear();
+    screen.press(toolbox, c.button);
+    EXPECT_THAT(actions(), ElementsAre(c.action));
+  }
 
   // The owner's own menu still works while the toolbox is open.
   screen.answerNextPopup("Plain");
@@ -196,6 +207,34 @@ TEST_F(PopupAskTest, ToolboxRunsOnItsOwnThreadAndPostsBackToTheOwner) {
   EXPECT_EQ(popup.INTOOLBOX, 0);
   screen.closeWindow(w);
   EXPECT_EQ(rt::liveThreadCount(), 0);
+}
+
+TEST_F(PopupAskTest, ToolboxButtonsAreEnabledAndDisabledAsTheMenusItems) {
+  int w = run([this](rt::Window& win) {
+    popup.AddItemMimic("Insert", "!Add", 2);
+    popup.AddItemMimic("Change", "!&Edit", 3);
+    popup.AddItemEvent("Refresh", 600, 3);
+    win.disable(3);
+  });
+  screen.press(w, 10);
+  int toolbox = screen.window("Browse Actions");
+  EXPECT_FALSE(screen.disabled(toolbox, 1));
+  EXPECT_TRUE(screen.disabled(toolbox, 2));  // its button is disabled
+  EXPECT_FALSE(screen.disabled(toolbox, 3));
+
+  onSwitch = [this] {
+    popup.SetItemEnable("Change", true);
+    popup.SetItemEnable("Refresh", false);
+  };
+  screen.press(w, 11);
+  screen.waitIdle();
+  EXPECT_FALSE(screen.disabled(toolbox, 1));
+  EXPECT_FALSE(screen.disabled(toolbox, 2));
+  EXPECT_TRUE(screen.disabled(toolbox, 3));
+  screen.answerNextPopup(0);
+  screen.press(w, 9);
+  EXPECT_EQ(screen.popups().back().menu, "|&Insert|&Change|~Refresh");
+  screen.closeWindow(w);
 }
 
 TEST_F(PopupAskTest, ReleasingTheOwnerClosesAnOpenToolbox) {

@@ -206,22 +206,45 @@ TEST_P(WindowManagerTest, ClosingWithChangesAsksAsTheCancelActionSays) {
   }
 }
 
-TEST_P(WindowManagerTest, AFailedSaveOffersToTryAgain) {
-  addFamilyChild(1, 1, "Ann");
-  std::int32_t bob = addFamilyChild(1, 2, "Bob");
-  startForm({.request = ChangeRecord}, bob);
-  int w = form();
-  screen.type(w, NameEntry, "Ann");  // taken under the same parent
-  screen.answerNextMessage(rt::ButtonOk);
-  screen.answerNextMessage(rt::ButtonCancel);
-  screen.press(w, OkButton);
-  ASSERT_TRUE(screen.findWindow("Child form"));
-  EXPECT_THAT(titles(), Contains("Record Update Error"));
-  EXPECT_EQ(screen.focus(w), NameEntry);
-  screen.type(w, NameEntry, "Bobby");
-  screen.press(w, OkButton);
-  EXPECT_EQ(response, RequestCompleted);
-  EXPECT_THAT(names(), ElementsAre("Ann", "Bobby"));
+TEST_P(WindowManagerTest, AFailedSaveOffersToTryAgainOrToCloseCancelled) {
+  struct Case {
+    const char* name;
+    unsigned answer;  // to "Record Update Error"
+    bool stillOpen;
+  };
+  for (Case c : {Case{"Cancel: go on editing", rt::ButtonCancel, true}, Case{"No: close", rt::ButtonNo, false}}) {
+    SCOPED_TRACE(c.name);
+    sql("DELETE FROM " + connectionTable("dbo.TChild"));
+    addFamilyChild(1, 1, "Ann");
+    std::int32_t bob = addFamilyChild(1, 2, "Bob");
+    std::size_t before = screen.messages().size();
+    startForm({.request = ChangeRecord}, bob);
+    int w = form();
+    screen.type(w, NameEntry, "Ann");  // taken under the same parent
+    screen.answerNextMessage(rt::ButtonOk);
+    screen.answerNextMessage(c.answer);
+    screen.press(w, OkButton);
+    std::vector<std::string> shown;
+    for (std::size_t i = before; i < screen.messages().size(); ++i) shown.push_back(screen.messages()[i].title);
+    // Nothing more is asked: an unexpected question would fail the test.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Record was not updated", "Record Update Error"}));
+    if (!c.stillOpen) {
+      EXPECT_FALSE(screen.findWindow("Child form"));
+      EXPECT_EQ(response, RequestCancelled);
+      EXPECT_THAT(names(), ElementsAre("Ann", "Bob"));
+      if (screen.findWindow("Child form")) {  // a form that did not close must end before its tables go
+        screen.answerNextMessage(rt::ButtonNo);
+        screen.closeWindow(w);
+      }
+      continue;
+    }
+    ASSERT_TRUE(screen.findWindow("Child form"));
+    EXPECT_EQ(screen.focus(w), NameEntry);
+    screen.type(w, NameEntry, "Bobby");
+    screen.press(w, OkButton);
+    EXPECT_EQ(response, RequestCompleted);
+    EXPECT_THAT(names(), ElementsAre("Ann", "Bobby"));
+  }
 }
 
 TEST_P(WindowManagerTest, DeleteRequestIsConfirmedInsideInitAndTheFormNeverOpens) {
@@ -283,7 +306,8 @@ TEST_P(WindowManagerTest, PreviousValueKeyAndButtonRecallTheLastCompletedRecord)
   EXPECT_THAT(names(), ElementsAre("Ann", "Bob"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, WindowManagerTest, ::testing::Values("sqlite"), rt::test::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, WindowManagerTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
 
 // A browse list as the window sees it: notes how it is reset.
 struct BrowseDouble : WindowBrowse {

@@ -10,9 +10,12 @@
 #include <sstream>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/thread_copies.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sql_value.h"
 #include "runtime/data/transaction.h"
 
@@ -46,15 +49,6 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-// The URL with another database name in it.
-std::string withDatabase(const std::string& url, const std::string& database) {
-  std::size_t scheme = url.find("://");
-  std::size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-  if (slash == std::string::npos) return url + "/" + database;
-  std::size_t end = url.find('?', slash);
-  return url.substr(0, slash + 1) + database + (end == std::string::npos ? "" : url.substr(end));
-}
-
 // One database per test program on the shared server, so that programs
 // running side by side never meet; dropped when the program ends.
 class PostgresDatabase : public ::testing::Environment {
@@ -67,24 +61,36 @@ class PostgresDatabase : public ::testing::Environment {
     auto admin = threadConnection({"postgresql", serverUrl});
     if (!admin) return false;
     name_ = "tarsk_test_" + std::to_string(::getpid());
-    admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr);
+    if (!admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr)) return false;
     if (!admin->runText("CREATE DATABASE " + name_, nullptr)) return false;
     serverUrl_ = serverUrl;
-    url = withDatabase(serverUrl, name_);
+    url = withDatabaseName(serverUrl, name_);
     return true;
   }
 
   void TearDown() override {
     if (url.empty()) return;
     closeThreadConnections();
-    if (auto admin = threadConnection({"postgresql", serverUrl_}))
-      admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr);
+    if (auto admin = threadConnection({"postgresql", serverUrl_})) {
+      EXPECT_TRUE(admin->runText("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", nullptr)) << fileErrorText();
+    }
     closeThreadConnections();
   }
 
  private:
   std::string name_, serverUrl_;
 };
+
+// Every program that uses the fixture reaches both backends.
+class Backends : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    registerSqliteBackend();
+    registerPostgresBackend();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const backends = ::testing::AddGlobalTestEnvironment(new Backends);
 
 PostgresDatabase* PostgresDatabase::instance =
     static_cast<PostgresDatabase*>(::testing::AddGlobalTestEnvironment(new PostgresDatabase));
@@ -173,7 +179,7 @@ Station::Station(int threadNumber)
           busy_ = false;
           cv_.notify_all();
         }
-        closeThreadConnections();
+        dropThreadCopies(threadNumber);  // as the runtime does when a thread ends
       }) {}
 
 Station::~Station() {

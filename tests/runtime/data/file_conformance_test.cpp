@@ -145,6 +145,36 @@ TEST_P(FileConformance, SelectIdentityReadsTheNumberOfThisThreadsLastAdd) {
   EXPECT_FALSE(fileErrorText().empty());
 }
 
+// A pass-through text of several statements runs them all or, when one
+// fails, none; never only the first.
+TEST_P(FileConformance, PassThroughTextRunsEveryStatementOrNone) {
+  openFile(parents);
+  addParent("a");
+  struct Case {
+    const char* sql;
+    int code;
+    const char* namesAfter;
+    const char* rowRead;  // the first row NEXT reads afterwards, if any
+  };
+  const Case cases[] = {
+      {R"(UPDATE "Parent" SET "ParName" = 'b'; UPDATE "Parent" SET "ParName" = "ParName" || 'c';)", 0, "bc", nullptr},
+      {R"(UPDATE "Parent" SET "ParName" = 'x'; UPDATE "Parent" SET "NoSuchColumn" = 1)", FileDriverError, "bc", nullptr},
+      {R"(UPDATE "Parent" SET "ParName" = 'd'; SELECT "ParName" FROM "Parent";  )", 0, "d", "d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    parents.sendSql(c.sql);
+    EXPECT_EQ(errorCode(), c.code) << fileErrorText();
+    if (c.rowRead) {
+      parents.next();
+      EXPECT_EQ(errorCode(), 0);
+      EXPECT_EQ(text(parent, 0), c.rowRead);
+    }
+    std::vector<std::string> names = parentNames();
+    EXPECT_EQ(names, std::vector<std::string>{c.namesAfter});
+  }
+}
+
 TEST_P(FileConformance, DuplicateKeysGive40AndDuplicateTellsBeforehand) {
   openFile(children);
   const std::int32_t first = addChild(1, "x");

@@ -63,6 +63,23 @@ TEST_F(WindowModelTest, FormOnOneThreadBlocksOnlyThatThreadsLowerWindow) {
   EXPECT_THAT(log.of(event::Accepted), ElementsAre("Browse B 1 2", "Browse A 1 2"));
 }
 
+TEST_F(WindowModelTest, AfterANestedLoopTheOuterLoopSeesItsOwnEventAgain) {
+  startWindow(windowWith("Browse", {button(1, "Form")}), log, [this](Window&, const Event& e) {
+    if (e.number == event::Accepted && e.control == 1) {
+      testing::runWindow(windowWith("Form", {button(2, "Ping")}), log);
+      log.note("after the form: " + std::to_string(eventNumber()) + " " + std::to_string(eventControl()) + " " +
+               std::to_string(acceptedControl()));
+    }
+    return 0;
+  });
+  screen.waitIdle();
+  screen.press(screen.window("Browse"), 1);
+  int form = screen.window("Form");
+  screen.press(form, 2);
+  screen.closeWindow(form);
+  EXPECT_THAT(log.of(), ::testing::Contains("after the form: 1 1 1"));
+}
+
 TEST_F(WindowModelTest, PostReachesAWindowOfAnotherThread) {
   int receiverWindow = 0;
   int receiverThread = startWindow(windowWith("Receiver"), log, [&](Window& w, const Event& e) {
