@@ -4,7 +4,8 @@
 // HOLD, WATCH, POSITION, REGET, RESET, FLUSH, SEND ... Each verb leaves the
 // runtime error code (0 after success) and never throws. Everything about
 // reading is per thread (its own connection, cursor, current record, holds
-// and watches), so one File object serves every thread, as the record does.
+// and watches), so one File object serves every thread, as the record does;
+// a thread's part ends with the thread, so a new thread finds it closed.
 //
 // The SQL layer stays out of this header: a program that keeps files sees
 // the verbs, not the statements behind them.
@@ -21,7 +22,6 @@
 namespace rt {
 
 class Connection;
-class KeysetCursor;
 class SqlDialect;
 class View;
 struct SqlFragment;

@@ -7,8 +7,8 @@
 //
 // The thread's current event (rt::currentEvent) is the one the innermost
 // running loop handed out last: a loop nested in a handler (a form called
-// from a browse) has its own, and when that loop ends the outer loop's
-// event is current again.
+// from a browse) has its own, and once that loop object is gone the outer
+// loop's event is current again.
 //
 //   rt::AcceptLoop loop(window);
 //   while (loop.next()) {
