@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -82,6 +85,21 @@ class ApplicationTest : public rt::test::BackendTest {
     std::vector<std::string> out;
     for (const auto& row : screen.listRows(window, list)) out.push_back(row.size() > column ? row[column] : "");
     return out;
+  }
+
+  // Runs another station, a process of its own, that renames the parent on
+  // its browse's first row; its exit code (0: saved without a message).
+  static int runStation(const std::string& newName) {
+    const rt::DatabaseTarget target = rt::resolveDatabase("");
+    std::string program = TARSK_TEST_STATION;
+    std::vector<char*> args = {program.data(), const_cast<char*>(target.backend.c_str()),
+                               const_cast<char*>(target.location.c_str()), const_cast<char*>(newName.c_str()),
+                               nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   rt::HeadlessScreen screen;
@@ -225,6 +243,35 @@ TEST_P(ApplicationTest, TwoBrowsesScrollIndependentlyAndTheToolbarMovesTheActive
   screen.key(first, parent_browse::List, rt::key::PgDn);
   EXPECT_EQ(listColumn(first, parent_browse::List).front(), "p" + std::to_string(rows + 1));
   EXPECT_EQ(listColumn(second, parent_browse::List).back(), "p30");
+}
+
+TEST_P(ApplicationTest, AChangeAnotherStationSavedMeanwhileIsReportedAndNothingIsLost) {
+  openFile(parents);
+  const std::string id = std::to_string(addParent("Ann"));
+  parents.close();
+  start();
+  screen.press(browse(), parent_browse::Change);
+  const int form = screen.window("Changing a FILE_Parent Record");
+
+  ASSERT_EQ(runStation("Bea"), 0);
+  EXPECT_THAT(parentRows(), ElementsAre("Bea:" + id));
+
+  screen.type(form, parent_form::NameEntry, "Amy");
+  screen.answerNextMessage(rt::ButtonOk);
+  screen.press(form, parent_form::Ok);
+  ASSERT_EQ(screen.messages().size(), 1u);
+  EXPECT_EQ(screen.messages()[0].title, "Record Was Not Updated");
+  // The form stays open and shows what the other station stored.
+  ASSERT_TRUE(screen.findWindow("Changing a FILE_Parent Record"));
+  EXPECT_EQ(screen.text(form, parent_form::NameEntry), "Bea");
+  EXPECT_THAT(parentRows(), ElementsAre("Bea:" + id));
+
+  // Saved again, with the other station's version seen, the change lands.
+  screen.type(form, parent_form::NameEntry, "Amy");
+  screen.press(form, parent_form::Ok);
+  EXPECT_FALSE(screen.findWindow("Changing a FILE_Parent Record"));
+  EXPECT_THAT(parentRows(), ElementsAre("Amy:" + id));
+  EXPECT_THAT(listColumn(browse(), parent_browse::List), ElementsAre("Amy"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApplicationTest, ::testing::Values("sqlite", "postgresql"),
