@@ -22,6 +22,8 @@
 //
 // Tables are kept in the data folder (and in databases tarsk_bench_<rows> on
 // the server) and shared with the view benchmark, so they are filled once.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -307,6 +309,21 @@ SideBySide sideBySide(const std::function<double()>& a, const std::function<doub
   return {median(ratios), median(as), median(bs)};
 }
 
+// Every timed input is handed from this thread to a browse's thread and
+// back. Waking a thread on a core that is idle costs far more on a virtual
+// machine than switching on the same core, and which browse thread lands
+// where is chance, so two browses timed side by side would differ by where
+// their threads run rather than by what they do. All threads of the
+// benchmark (they inherit the mask) therefore share the core it started on.
+void keepToOneCore() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
 // --- Memory, each size in a process of its own
 
 std::string quoted(const std::string& s) {
@@ -386,6 +403,7 @@ void goal(const std::string& what, double value, bool met) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepToOneCore();
   if (argc == 5 && std::string(argv[1]) == "--browse-rss") return browseRss(argv[2], std::atoi(argv[3]), argv[4]);
 #ifdef TARSK_BENCH_QT_PEER
   if (argc == 3 && std::string(argv[1]) == "--qt-model-rss") return qtModelRss(argv[2]);
@@ -481,7 +499,7 @@ int main(int argc, char** argv) {
     open(large);
     for (const auto& op : ops) {
       small.counter = large.counter = 0;
-      SideBySide r = sideBySide([&] { return sample(op, large); }, [&] { return sample(op, small); }, 5, 5, 31);
+      SideBySide r = sideBySide([&] { return sample(op, large); }, [&] { return sample(op, small); }, 9, 9, 51);
       const std::string name = "browse." + op.name + ".ratio_size." + backend + "." + std::to_string(large.rows) +
                                "_vs_" + std::to_string(small.rows);
       figure(name, r.ratio);
