@@ -6,9 +6,9 @@
 
 #include "app/dictionary.h"
 #include "app/globals.h"
+#include "app/procedure_window.h"
 #include "app/procedure_windows.h"
 #include "framework/services/form_toolbar_client.h"
-#include "framework/window/window_manager.h"
 #include "runtime/ui/window.h"
 
 namespace {
@@ -20,19 +20,13 @@ constexpr const char* ProcedureName = "Updatechild";
 std::array<std::byte, 18> history{};
 bool historyCleared = false;
 
-class ThisWindow : public WindowManager {
+class ThisWindow : public ProcedureWindow {
  public:
+  ThisWindow() : ProcedureWindow(ProcedureName) {}
+
   ErrorLevel Init() override {
     using namespace child_form;
-    GlobalErrors.SetProcedureName(ProcedureName, false);
-    REQUEST = GlobalRequest;
-    if (ErrorLevel level = WindowManager::Init(); level != LevelSilent) return level;
-    FIRSTFIELD = NamePrompt;
-    VCRREQUEST = &GlobalVCRRequest;
-    ERRORS = &GlobalErrors;
-    SetToolbar(toolbar_);
-    GlobalRequest = 0;
-    GlobalResponse = 0;
+    if (ErrorLevel level = BeginInit(NamePrompt); level != LevelSilent) return level;
     AddUpdateFile(*ChildManager);
     HISTORYKEY = PreviousValueKey;
     AddHistoryFile(child_Record, history);
@@ -40,45 +34,25 @@ class ThisWindow : public WindowManager {
     AddHistoryField(ParentEntry, 2);
     AddHistoryField(IdEntry, 3);
     AddCloseButton(Cancel, RequestCancelled);
-    FileParentRelations->Open(false);
-    filesOpened_ = true;
+    OpenFiles();
     PRIMARY = ChildRelations;
     OKCONTROL = Ok;
     if (PrepareRequest() != LevelSilent) return LevelInform;
     window_ = std::make_unique<rt::Window>(ChildFormWindow());
     window_->open();
     OPENED = 1;
-    resizer_.Initialise(2, true, false);
-    resizer_.AUTOTRANSPARENT = 1;
-    resizer_.SetParents();
-    SetResizer(resizer_);
+    StartResizer();
     form_.HELPBUTTON = Help;
     AddFormTarget(form_);
     RegisterAlertKeys();
     return LevelSilent;
   }
 
-  void RunEventLoop() override {
-    if (REQUEST == InsertRecord) actionMessage_ = "Record Will Be Added";
-    if (REQUEST == ChangeRecord) actionMessage_ = "Record Will Be Changed";
-    if (rt::Window* w = window()) w->set(0, rt::prop::Text, rt::Value(actionMessage_));
-    WindowManager::RunEventLoop();
-  }
-
-  ErrorLevel Kill() override {
-    if (ErrorLevel level = WindowManager::Kill(); level != LevelSilent) return level;
-    if (filesOpened_) FileParentRelations->Close(false);
-    GlobalErrors.SetProcedureName(ProcedureName, true);
-    return LevelSilent;
-  }
+  void RunEventLoop() override { RunWithTitle("Record Will Be Added", "Record Will Be Changed"); }
 
  private:
-  ToolbarManager toolbar_;
   FormToolbarClient form_;
-  WindowResizer resizer_;
   std::unique_ptr<rt::Window> window_;
-  std::string actionMessage_;
-  bool filesOpened_ = false;
 };
 
 }  // namespace

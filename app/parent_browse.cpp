@@ -5,10 +5,10 @@
 #include "app/dictionary.h"
 #include "app/globals.h"
 #include "app/parent_form.h"
+#include "app/procedure_window.h"
 #include "app/procedure_windows.h"
 #include "framework/browse/browse_class.h"
 #include "framework/browse/letter_locator.h"
-#include "framework/window/window_manager.h"
 #include "runtime/data/view.h"
 #include "runtime/ui/window.h"
 
@@ -17,24 +17,15 @@ namespace {
 constexpr const char* ProcedureName = "BrowseFILE_Parent";
 constexpr std::uint16_t UpdateProcedure = 1;
 
-class ThisWindow : public WindowManager {
+class ThisWindow : public ProcedureWindow {
  public:
-  ThisWindow(rt::Queue& rows, rt::View& view) : rows_(rows), view_(view) {}
+  ThisWindow(rt::Queue& rows, rt::View& view) : ProcedureWindow(ProcedureName), rows_(rows), view_(view) {}
 
   ErrorLevel Init() override {
     using namespace parent_browse;
-    GlobalErrors.SetProcedureName(ProcedureName, false);
-    REQUEST = GlobalRequest;
-    if (ErrorLevel level = WindowManager::Init(); level != LevelSilent) return level;
-    FIRSTFIELD = List;
-    VCRREQUEST = &GlobalVCRRequest;
-    ERRORS = &GlobalErrors;
-    SetToolbar(toolbar_);
-    GlobalRequest = 0;
-    GlobalResponse = 0;
+    if (ErrorLevel level = BeginInit(List); level != LevelSilent) return level;
     AddCloseButton(Close, RequestCancelled);
-    FileParentRelations->Open(false);
-    filesOpened_ = true;
+    OpenFiles();
     browse_.Init(List, rows_.field("VIEWPOSITION"), *this, *FileParentRelations, rows_, view_);
     window_ = std::make_unique<rt::Window>(ParentBrowseWindow(&rows_));
     window_->open();
@@ -45,10 +36,7 @@ class ThisWindow : public WindowManager {
     browse_.SetLocator(&locator_);
     browse_.AddColumn(rt::AnyRef::field(FILE_Parent_Record, "FIL:PARNAME"), rows_.field("FIL:PARNAME"));
     browse_.AddColumn(rt::AnyRef::field(FILE_Parent_Record, "FIL:SYSID"), rows_.field("FIL:SYSID"));
-    resizer_.Initialise(2, true, false);
-    resizer_.AUTOTRANSPARENT = 1;
-    resizer_.SetParents();
-    SetResizer(resizer_);
+    StartResizer();
     browse_.INSERTCONTROL = Insert;
     browse_.CHANGECONTROL = Change;
     browse_.DELETECONTROL = Delete;
@@ -56,13 +44,6 @@ class ThisWindow : public WindowManager {
     browse_.AttachToolbar(toolbar_);
     browse_.TOOLBARITEM->HELPBUTTON = Help;
     RegisterAlertKeys();
-    return LevelSilent;
-  }
-
-  ErrorLevel Kill() override {
-    if (ErrorLevel level = WindowManager::Kill(); level != LevelSilent) return level;
-    if (filesOpened_) FileParentRelations->Close(false);
-    GlobalErrors.SetProcedureName(ProcedureName, true);
     return LevelSilent;
   }
 
@@ -76,12 +57,9 @@ class ThisWindow : public WindowManager {
  private:
   rt::Queue& rows_;
   rt::View& view_;
-  ToolbarManager toolbar_;
   BrowseClass browse_;
   LetterLocator locator_;
-  WindowResizer resizer_;
   std::unique_ptr<rt::Window> window_;
-  bool filesOpened_ = false;
 };
 
 }  // namespace

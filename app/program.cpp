@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/modules.h"
+#include "runtime/core/threads.h"
 #include "runtime/ui/program.h"
 
 namespace {
@@ -30,6 +31,9 @@ void ApplicationRoutine(const ProgramParts& parts) {
   INIMgr.Initialise(SettingsFileName);
   if (parts.DictionaryInit) parts.DictionaryInit();
   if (parts.Main) parts.Main();
+  // The browses Main started use the global objects until they have ended
+  // (when the program is made to end, they unwind while Main does).
+  rt::waitUntil([] { return rt::liveThreadCountLocked() <= 1; });
   INIMgr.BeforeRelease();
   INIMgr.Release();
   if (parts.DictionaryKill) parts.DictionaryKill();

@@ -44,6 +44,8 @@
 #include "runtime/core/threads.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/headless/headless_screen.h"
 #include "runtime/ui/properties.h"
 
@@ -404,6 +406,8 @@ void goal(const std::string& what, double value, bool met) {
 
 int main(int argc, char** argv) {
   keepToOneCore();
+  rt::registerSqliteBackend();
+  rt::registerPostgresBackend();
   if (argc == 5 && std::string(argv[1]) == "--browse-rss") return browseRss(argv[2], std::atoi(argv[3]), argv[4]);
 #ifdef TARSK_BENCH_QT_PEER
   if (argc == 3 && std::string(argv[1]) == "--qt-model-rss") return qtModelRss(argv[2]);

@@ -166,22 +166,16 @@ void BrowseClass::RereadCurrent() {
 
 // --- Reading
 
-ErrorLevel BrowseClass::Next() {
-  const ErrorLevel level = ViewManager::Next();
-  if (level == LevelInform) {
-    if (BrowseSortOrder* order = CurrentOrder(); order && order->RESETS) order->RESETS->AssignRightToLeft();
-  } else if (level == LevelFatal) {
-    PostCloseWindow();
-  }
-  return level;
-}
+ErrorLevel BrowseClass::Next() { return AfterRead(ViewManager::Next()); }
 
-ErrorLevel BrowseClass::Previous() {
-  const ErrorLevel level = ViewManager::Previous();
+ErrorLevel BrowseClass::Previous() { return AfterRead(ViewManager::Previous()); }
+
+ErrorLevel BrowseClass::AfterRead(ErrorLevel level) {
   if (level == LevelInform) {
+    // The end of the data: the watched fields get their saved values back.
     if (BrowseSortOrder* order = CurrentOrder(); order && order->RESETS) order->RESETS->AssignRightToLeft();
   } else if (level == LevelFatal) {
-    PostCloseWindow();
+    PostCloseWindow();  // reported already; the window closes
   }
   return level;
 }

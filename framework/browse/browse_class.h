@@ -169,6 +169,8 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   bool ReadRow(std::size_t row);
   std::string RowPosition(std::size_t row);
   void ResetViewTo(const std::string& position);
+  // What every read of the view is followed by.
+  ErrorLevel AfterRead(ErrorLevel level);
   void PostToList(int event, std::int32_t control);
   void PostCloseWindow();
   // Finishes a key the browse took: controls refreshed, selection shown.

@@ -45,8 +45,10 @@ std::optional<int> listMoveFor(int code) {
     case key::Down: return event::ScrollDown;
     case key::PgUp: return event::PageUp;
     case key::PgDn: return event::PageDown;
-    case key::Home: return event::ScrollTop;
-    case key::End: return event::ScrollBottom;
+    case key::Home:
+    case key::Ctrl + key::Home: return event::ScrollTop;
+    case key::End:
+    case key::Ctrl + key::End: return event::ScrollBottom;
     default: return std::nullopt;
   }
 }

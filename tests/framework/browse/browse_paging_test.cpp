@@ -72,6 +72,9 @@ void BrowsePagingTest::pageThroughTwentyFive(std::uint8_t quickScan) {
       // Nothing above the first record: the selection stays and the thumb goes to the top.
       {rt::key::Up, {"r01", "r10", "r01", 1}, 0},
       {rt::key::PgUp, {"r01", "r10", "r01", 1}, 0},
+      // Ctrl with Home and End jumps as they do alone.
+      {rt::key::Ctrl + rt::key::End, {"r16", "r25", "r25", 10}, -1},
+      {rt::key::Ctrl + rt::key::Home, {"r01", "r10", "r01", 1}, -1},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::Message() << "key " << step.key << " to " << step.expected);

@@ -1,0 +1,183 @@
+// The whole program on the real Qt screen (offscreen platform) over a fresh
+// SQLite database, driven only by mouse clicks and key presses on its
+// widgets: insert a parent, add a child on the form's child tab, change the
+// parent, delete it; the database is checked afterwards.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/main_procedure.h"
+#include "app/procedure_windows.h"
+#include "app/program.h"
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/database_location.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
+#include "runtime/ui/program.h"
+#include "runtime/ui/qt/list_box.h"
+#include "runtime/ui/qt/qt_screen.h"
+#include "runtime/ui/qt/screen_controller.h"
+#include "runtime/ui/qt/window_view.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ProgramOnScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::registerSqliteBackend();
+    rt::registerPostgresBackend();
+    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("tarsk-qt-program-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    ::setenv("TARSK_DATA_DIR", dataDir_.c_str(), 1);
+    rt::overrideDatabase(rt::DatabaseTarget{"sqlite", (dataDir_ / "SQL7Test.sqlite").string()});
+    screen_ = std::make_unique<rt::QtScreen>();
+    rt::installScreen(screen_.get());
+  }
+  void TearDown() override {
+    if (program_) program_->end();
+    program_.reset();
+    rt::installScreen(nullptr);
+    screen_.reset();
+    rt::closeThreadConnections();
+    rt::overrideDatabase(std::nullopt);
+    ::unsetenv("TARSK_DATA_DIR");
+    std::filesystem::remove_all(dataDir_);
+  }
+
+  static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+
+  rt::qt::WindowView* view(const char* title) {
+    rt::qt::WindowView* found = nullptr;
+    waitFor([&] { return (found = screen_->controller().viewByTitle(title)) != nullptr; });
+    return found;
+  }
+  bool gone(const char* title) {
+    return waitFor([&] { return screen_->controller().viewByTitle(title) == nullptr; });
+  }
+  template <typename W>
+  W* widget(rt::qt::WindowView* v, int control) {
+    W* w = nullptr;
+    waitFor([&] { return (w = qobject_cast<W*>(v->controlWidget(control))) != nullptr && w->isVisible(); });
+    return w;
+  }
+  void click(rt::qt::WindowView* v, int button) {
+    auto* b = widget<QPushButton>(v, button);
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(waitFor([&] { return b->isEnabled(); })) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  void typeInto(rt::qt::WindowView* v, int entry, const char* text) {
+    auto* edit = widget<QLineEdit>(v, entry);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+  void chooseTab(rt::qt::WindowView* v, int sheet, int index) {
+    auto* tabs = widget<QTabWidget>(v, sheet);
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+  }
+  // Clicks the button of the message box that is up with this text.
+  bool answerMessageBox(const QString& buttonText) {
+    QAbstractButton* button = nullptr;
+    waitFor([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+          for (QAbstractButton* b : box->buttons())
+            if (b->text().remove('&') == buttonText) button = b;
+      return button != nullptr;
+    });
+    if (!button) return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+  }
+  std::vector<std::string> rows(const char* query) {
+    std::vector<rt::SqlRow> result;
+    auto c = rt::threadConnection(rt::resolveDatabase(""));
+    EXPECT_TRUE(c && c->runText(query, &result)) << rt::fileErrorText();
+    std::vector<std::string> out;
+    for (const auto& row : result) out.push_back(row.empty() ? std::string() : row[0].asText());
+    return out;
+  }
+
+  std::filesystem::path dataDir_;
+  std::unique_ptr<rt::QtScreen> screen_;
+  std::unique_ptr<rt::Program> program_;
+};
+
+TEST_F(ProgramOnScreenTest, InsertAParentAddAChildChangeAndDeleteByMouseAndKeys) {
+  namespace pb = parent_browse;
+  namespace pf = parent_form;
+  namespace cf = child_form;
+  program_ = std::make_unique<rt::Program>([] { return ProgramEntry(BuiltProgramParts()); });
+  program_->start();
+  rt::qt::WindowView* browse = view("Browse the FILE_Parent File");
+  ASSERT_NE(browse, nullptr);
+
+  // Insert a parent with the mouse, its name typed.
+  click(browse, pb::Insert);
+  rt::qt::WindowView* form = view("Adding a FILE_Parent Record");
+  ASSERT_NE(form, nullptr);
+  typeInto(form, pf::NameEntry, "Ann");
+  click(form, pf::Ok);
+  ASSERT_TRUE(gone("Adding a FILE_Parent Record"));
+  EXPECT_THAT(rows("SELECT \"ParName\" FROM \"Parent\""), ElementsAre("Ann"));
+  auto* list = widget<rt::qt::ListBox>(browse, pb::List);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitFor([&] { return list->rowCount() == 1 && list->cellText(1, 1) == "Ann"; }));
+
+  // Change it from the keyboard (Ctrl+Enter), add a child on the child tab.
+  QTableWidget* table = list->table();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    table->visualRect(table->model()->index(0, 0)).center());
+  QTest::keyClick(table, Qt::Key_Return, Qt::ControlModifier);
+  form = view("Changing a FILE_Parent Record");
+  ASSERT_NE(form, nullptr);
+  chooseTab(form, pf::Sheet, 1);
+  click(form, pf::Insert);
+  rt::qt::WindowView* childForm = view("Record Will Be Added");
+  ASSERT_NE(childForm, nullptr);
+  typeInto(childForm, cf::NameEntry, "kid");
+  click(childForm, cf::Ok);
+  ASSERT_TRUE(gone("Record Will Be Added"));
+  auto* children = widget<rt::qt::ListBox>(form, pf::ChildList);
+  ASSERT_NE(children, nullptr);
+  EXPECT_TRUE(waitFor([&] { return children->rowCount() == 1 && children->cellText(1, 1) == "kid"; }));
+
+  // A new name for the parent, saved with OK.
+  chooseTab(form, pf::Sheet, 0);
+  typeInto(form, pf::NameEntry, "Anna");
+  click(form, pf::Ok);
+  ASSERT_TRUE(gone("Changing a FILE_Parent Record"));
+  EXPECT_THAT(rows("SELECT \"ParName\" FROM \"Parent\""), ElementsAre("Anna"));
+  EXPECT_THAT(rows("SELECT \"ChiName\" FROM \"child\""), ElementsAre("kid"));
+
+  // Delete it with the Delete key, confirmed in the message box.
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_Delete);
+  ASSERT_TRUE(answerMessageBox("Yes"));
+  EXPECT_TRUE(waitFor([&] { return rows("SELECT \"ParName\" FROM \"Parent\"").empty(); }));
+  EXPECT_TRUE(waitFor([&] { return list->rowCount() == 0; }));
+}
+
+}  // namespace
