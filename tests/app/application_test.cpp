@@ -220,6 +220,28 @@ TEST_P(ApplicationTest, ThePreviousValueKeyRecallsTheLastCompletedRecord) {
   EXPECT_EQ(parentRows()[1].substr(0, 4), "Ann:");
 }
 
+TEST_P(ApplicationTest, TheChildFormsPreviousValueKeyRecallsTheChildCompletedLast) {
+  openFile(parents);
+  addParent("Ann");
+  parents.close();
+  start();
+  screen.press(browse(), parent_browse::Change);
+  const int form = screen.window("Changing a FILE_Parent Record");
+  screen.chooseTab(form, parent_form::Sheet, 2);
+  screen.press(form, parent_form::Insert);
+  int childForm = screen.window("Record Will Be Added");
+  screen.type(childForm, child_form::NameEntry, "kid");
+  screen.press(childForm, child_form::Ok);
+  screen.press(form, parent_form::Insert);
+  childForm = screen.window("Record Will Be Added");
+  EXPECT_EQ(screen.text(childForm, child_form::NameEntry), "");
+  screen.key(childForm, child_form::NameEntry, rt::key::CtrlQuote);
+  EXPECT_EQ(screen.text(childForm, child_form::NameEntry), "kid");
+  screen.press(childForm, child_form::Ok);
+  EXPECT_THAT(listColumn(form, parent_form::ChildList), ElementsAre("kid", "kid"));
+  screen.press(form, parent_form::Cancel);
+}
+
 TEST_P(ApplicationTest, TwoBrowsesScrollIndependentlyAndTheToolbarMovesTheActiveOne) {
   openFile(parents);
   for (int i = 1; i <= 30; ++i) addParent("p" + std::to_string(i));
