@@ -185,8 +185,11 @@ double formSample(int parent) {
   const double us = micros(from);
   const std::string id = std::to_string(parent);
   auto rows = screen->listRows(form, parent_form::ChildList);
+  // The list holds one page: a list box of its height shows far fewer than
+  // 50 rows, and the queue never holds more than it shows.
+  const std::size_t most = parent == 1 ? FewChildren : 50;
   if (screen->text(form, parent_form::IdEntry) != id || rows.empty() || rows.front().at(0) != "c1" ||
-      rows.front().at(1) != id || rows.size() > static_cast<std::size_t>(FewChildren + ManyChildren))
+      rows.front().at(1) != id || rows.size() > most)
     die("the form of parent " + id + " does not list its first children");
   screen->press(form, parent_form::Cancel);
   return us;
@@ -255,7 +258,8 @@ int main(int argc, char** argv) {
   rt::HeadlessScreen mainScreen;
   screen = &mainScreen;
 
-  for (auto& [backend, bySize] : byBackend) {
+  for (const auto& backend : backends) {
+    const auto& bySize = byBackend[backend];
     const Database& small = *bySize.begin()->second;
     const Database& large = *bySize.rbegin()->second;
     const std::string smallName = std::to_string(small.parents), largeName = std::to_string(large.parents);
@@ -265,10 +269,10 @@ int main(int argc, char** argv) {
       startSample(large);
     }
     report("start", backend, largeName, smallName, "ratio_size",
-           bench::sideBySide([&] { return startSample(large); }, [&] { return startSample(small); }, 5, 5, 21));
+           bench::sideBySide([&] { return startSample(large); }, [&] { return startSample(small); }, 5, 5, 31));
 
     report("end", backend, largeName, smallName, "ratio_size",
-           bench::sideBySide([&] { return endSample(large); }, [&] { return endSample(small); }, 9, 9, 21));
+           bench::sideBySide([&] { return endSample(large); }, [&] { return endSample(small); }, 9, 9, 31));
 
     session.over(large);
     for (int i = 0; i < 3; ++i) {
@@ -276,7 +280,7 @@ int main(int argc, char** argv) {
       formSample(2);
     }
     report("form_open", backend, std::to_string(ManyChildren), std::to_string(FewChildren), "ratio_children",
-           bench::sideBySide([] { return formSample(2); }, [] { return formSample(1); }, 9, 9, 21));
+           bench::sideBySide([] { return formSample(2); }, [] { return formSample(1); }, 9, 9, 31));
     session.stop();
   }
   bench::printGoals();
