@@ -269,10 +269,10 @@ int main(int argc, char** argv) {
       startSample(large);
     }
     report("start", backend, largeName, smallName, "ratio_size",
-           bench::sideBySide([&] { return startSample(large); }, [&] { return startSample(small); }, 5, 5, 31));
+           bench::sideBySide([&] { return startSample(large); }, [&] { return startSample(small); }, 5, 5, 51));
 
     report("end", backend, largeName, smallName, "ratio_size",
-           bench::sideBySide([&] { return endSample(large); }, [&] { return endSample(small); }, 9, 9, 31));
+           bench::sideBySide([&] { return endSample(large); }, [&] { return endSample(small); }, 9, 9, 51));
 
     session.over(large);
     for (int i = 0; i < 3; ++i) {
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
       formSample(2);
     }
     report("form_open", backend, std::to_string(ManyChildren), std::to_string(FewChildren), "ratio_children",
-           bench::sideBySide([] { return formSample(2); }, [] { return formSample(1); }, 9, 9, 31));
+           bench::sideBySide([] { return formSample(2); }, [] { return formSample(1); }, 9, 9, 51));
     session.stop();
   }
   bench::printGoals();
