@@ -141,7 +141,6 @@ class Session {
     return true;
   }
 
-  const Database& database() const { return *db_; }
   int browse() const { return browse_; }
 
  private:
