@@ -1,5 +1,5 @@
 # Front door. Each target installs what it needs first.
-.PHONY: run test bench-view bench-browse clean
+.PHONY: run test bench-view bench-browse bench-program clean
 
 run:            ## build and start the application on its embedded database (ROWS=n: sample data first)
 	ROWS=$(ROWS) bash scripts/run-app.sh
@@ -12,6 +12,9 @@ bench-view:     ## build and run the view benchmark
 
 bench-browse:   ## build and run the browse benchmark
 	bash scripts/run-bench.sh browse
+
+bench-program:  ## build and run the program benchmark (the whole program on the headless screen)
+	bash scripts/run-bench.sh program
 
 clean:
 	rm -rf build

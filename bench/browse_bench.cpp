@@ -21,9 +21,8 @@
 //   PostgreSQL too when TARSK_DATABASE_URL is set
 //
 // Tables are kept in the data folder (and in databases tarsk_bench_<rows> on
-// the server) and shared with the view benchmark, so they are filled once.
-#include <sched.h>
-
+// the server) and shared with the view and program benchmarks, so they are
+// filled once.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +39,7 @@
 
 #include "bench/offset_peer.h"
 #include "bench/parent_browse.h"
+#include "bench/bench_support.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/threads.h"
 #include "runtime/data/connection.h"
@@ -55,22 +55,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "browse_bench: %s: %s %s\n", what.c_str(), rt::errorText().c_str(), rt::fileErrorText().c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
-}
-
-double micros(Clock::time_point from) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Clock;
+using bench::die;
+using bench::figure;
+using bench::goal;
+using bench::median;
+using bench::micros;
+using bench::SideBySide;
+using bench::sideBySide;
 
 // A line of /proc/self/status, in kB.
 long statusKb(const char* name) {
@@ -79,68 +71,6 @@ long statusKb(const char* name) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
   return -1;
-}
-
-std::string withDatabase(const std::string& url, const std::string& database) {
-  std::size_t scheme = url.find("://");
-  std::size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-  if (slash == std::string::npos) return url + "/" + database;
-  std::size_t end = url.find('?', slash);
-  return url.substr(0, slash + 1) + database + (end == std::string::npos ? "" : url.substr(end));
-}
-
-// --- Tables
-
-// The parent table of one size on one backend. Same names and rows as the
-// view benchmark's, so either benchmark fills a size for both.
-rt::DatabaseTarget tableTarget(const std::string& backend, int rows, const std::string& folder,
-                               const std::string& serverUrl) {
-  if (backend == "sqlite") return {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};
-  const std::string database = "tarsk_bench_" + std::to_string(rows);
-  auto admin = rt::threadConnection({"postgresql", serverUrl});
-  if (!admin) die("server");
-  std::vector<rt::SqlRow> found;
-  admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found);
-  if (found.empty() && !admin->runText("CREATE DATABASE " + database, nullptr)) die("create database");
-  rt::DatabaseTarget target{"postgresql", withDatabase(serverUrl, database)};
-  auto c = rt::threadConnection(target);
-  if (!c) die("connect");
-  std::vector<rt::SqlRow> exists;
-  c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL", &exists);
-  if (exists.empty() || exists[0][0].asInteger() == 0) {
-    const char* schema = std::getenv("TARSK_POSTGRES_SCHEMA");
-    std::ifstream in(schema ? schema : "schema/postgresql.sql");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (text.str().empty() || !c->runText(text.str(), nullptr)) die("schema");
-  }
-  return target;
-}
-
-// Rows n1..nN with SysId 1..N, written in one statement inside one
-// transaction; nothing is done when the table already has N rows.
-void fill(const rt::DatabaseTarget& target, int rows) {
-  auto c = rt::threadConnection(target);
-  if (!c) die("connect");
-  std::vector<rt::SqlRow> count;
-  const std::string table = c->dialect().tableName("dbo.Parent");
-  if (!c->runText("SELECT count(*) FROM " + table, &count)) die("count");
-  if (count.at(0).at(0).asInteger() == rows) return;
-  std::fprintf(stderr, "filling %s with %d rows...\n", target.backend.c_str(), rows);
-  const auto start = Clock::now();
-  if (!c->runText("DELETE FROM " + table, nullptr)) die("empty");
-  const std::string n = std::to_string(rows);
-  const std::string statement =
-      target.backend == "sqlite"
-          ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + n + ") INSERT INTO " +
-                table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM c"
-          : "INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM generate_series(1, " + n +
-                ") x";
-  if (!c->begin(60) || !c->runText(statement, nullptr) || !c->commit()) die("fill");
-  std::vector<rt::SqlRow> ignored;
-  if (target.backend == "sqlite") c->runText("PRAGMA wal_checkpoint(TRUNCATE)", &ignored);
-  else c->runText("VACUUM ANALYZE " + table, nullptr);
-  std::fprintf(stderr, "filled in %.1f s\n", micros(start) / 1e6);
 }
 
 // --- The browse on the screen
@@ -275,57 +205,6 @@ void checkOperation(const Operation& op, Table& t) {
   t.counter = 0;
 }
 
-// --- Side by side
-
-struct SideBySide {
-  double ratio = 0, aMicros = 0, bMicros = 0;
-};
-
-// Runs a and b alternately in batches (a first in even rounds, b first in
-// odd ones); the median over the rounds of median(a) / median(b) within the
-// round's batches, and the median time of one sample of each. A sample
-// gives its own timed micros. Medians within a batch keep a sample that the
-// machine interrupted (another process, the kernel handing freed memory
-// back) from deciding a round.
-SideBySide sideBySide(const std::function<double()>& a, const std::function<double()>& b, int batchA, int batchB,
-                      int rounds) {
-  auto batch = [](const std::function<double()>& f, int n) {
-    std::vector<double> us;
-    for (int i = 0; i < n; ++i) us.push_back(f());
-    return median(us);
-  };
-  std::vector<double> ratios, as, bs;
-  for (int r = 0; r < rounds; ++r) {
-    double ta, tb;
-    if (r % 2 == 0) {
-      ta = batch(a, batchA);
-      tb = batch(b, batchB);
-    } else {
-      tb = batch(b, batchB);
-      ta = batch(a, batchA);
-    }
-    ratios.push_back(ta / tb);
-    as.push_back(ta);
-    bs.push_back(tb);
-  }
-  return {median(ratios), median(as), median(bs)};
-}
-
-// Every timed input is handed from this thread to a browse's thread and
-// back. Waking a thread on a core that is idle costs far more on a virtual
-// machine than switching on the same core, and which browse thread lands
-// where is chance, so two browses timed side by side would differ by where
-// their threads run rather than by what they do. All threads of the
-// benchmark (they inherit the mask) therefore share the core it started on.
-void keepToOneCore() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  sched_setaffinity(0, sizeof one, &one);
-}
-
 // --- Memory, each size in a process of its own
 
 std::string quoted(const std::string& s) {
@@ -383,29 +262,11 @@ int qtModelRss(const std::string& path) {
 }
 #endif
 
-// Times in microseconds with two decimals; ratios with four significant digits.
-void figure(const std::string& name, double value) {
-  std::printf(name.find("ratio") == std::string::npos ? "figure %s %.2f\n" : "figure %s %.4g\n", name.c_str(), value);
-  std::fflush(stdout);
-}
-
-void figure(const std::string& name, long value) {
-  std::printf("figure %s %ld\n", name.c_str(), value);
-  std::fflush(stdout);
-}
-
-std::vector<std::string> goals;
-
-void goal(const std::string& what, double value, bool met) {
-  char line[512];
-  std::snprintf(line, sizeof line, "goal %s: %.4g %s", what.c_str(), value, met ? "met" : "MISSED");
-  goals.emplace_back(line);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepToOneCore();
+  bench::setBenchName("browse_bench");
+  bench::keepToOneCore();
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
   if (argc == 5 && std::string(argv[1]) == "--browse-rss") return browseRss(argv[2], std::atoi(argv[3]), argv[4]);
@@ -425,17 +286,7 @@ int main(int argc, char** argv) {
       qtModelMax = std::atol(arg.c_str() + 20);
       continue;
     }
-    sizes.clear();
-    std::stringstream list(arg);
-    for (std::string item; std::getline(list, item, ',');) {
-      const int rows = std::atoi(item.c_str());
-      if (rows < 2 * bench::ParentRows) {
-        std::fprintf(stderr, "browse_bench: not a number of rows of at least %d: %s\n", 2 * bench::ParentRows,
-                     item.c_str());
-        return 2;
-      }
-      sizes.push_back(rows);
-    }
+    if (!bench::parseSizes(arg, 2 * bench::ParentRows, sizes)) return 2;
   }
   std::sort(sizes.begin(), sizes.end());
   std::filesystem::create_directories(folder);
@@ -456,8 +307,8 @@ int main(int argc, char** argv) {
       auto t = std::make_unique<Table>();
       t->backend = backend;
       t->rows = rows;
-      t->target = tableTarget(backend, rows, folder, serverUrl ? serverUrl : "");
-      fill(t->target, rows);
+      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl ? serverUrl : "");
+      bench::fillParents(t->target, rows);
       byBackend[backend][rows] = t.get();
       tables.push_back(std::move(t));
     }
@@ -576,8 +427,7 @@ int main(int argc, char** argv) {
     close(*t);
   }
 
-  for (const auto& line : goals) std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+  bench::printGoals();
 
   screen->waitIdle();
   tables.clear();

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "runtime/core/record.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
@@ -79,25 +80,7 @@ struct Table {
   std::unique_ptr<rt::View> view;
   std::string middle;  // the view position of the middle row
 
-  void fill() {
-    auto c = rt::threadConnection(target);
-    if (!c) die("connect");
-    std::vector<rt::SqlRow> count;
-    const std::string table = c->dialect().tableName("dbo.Parent");
-    if (!c->runText("SELECT count(*) FROM " + table, &count)) die("count");
-    if (count.at(0).at(0).asInteger() == rows) return;
-    std::fprintf(stderr, "filling %s with %d rows...\n", backend.c_str(), rows);
-    if (!c->runText("DELETE FROM " + table, nullptr)) die("empty");
-    const std::string n = std::to_string(rows);
-    std::string fill =
-        backend == "sqlite"
-            ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + n +
-                  ") INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM c"
-            : "INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM generate_series(1, " + n +
-                  ") x";
-    if (!c->begin(60) || !c->runText(fill, nullptr) || !c->commit()) die("fill");
-    if (backend == "postgresql") c->runText("ANALYZE " + table, nullptr);
-  }
+  void fill() { bench::fillParents(target, rows); }
 
   // Opens the table's file and view once; they stay open side by side with
   // the other tables' (each file keeps the connection it opened with).
@@ -222,6 +205,7 @@ void registerFigure(const std::string& name, std::function<void(benchmark::State
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::setBenchName("view_bench");
   if (argc < 2) {
     std::fprintf(stderr, "usage: view_bench <data folder> [rows,rows,...]\n");
     return 2;
@@ -256,30 +240,7 @@ int main(int argc, char** argv) {
       auto t = std::make_unique<Table>();
       t->backend = backend;
       t->rows = rows;
-      if (backend == "sqlite") {
-        t->target = {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};
-      } else {
-        const std::string database = "tarsk_bench_" + std::to_string(rows);
-        auto admin = rt::threadConnection({"postgresql", serverUrl});
-        if (!admin) die("server");
-        std::vector<rt::SqlRow> found;
-        if (!admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found))
-          die("look up database");
-        if (found.empty() && !admin->runText("CREATE DATABASE " + database, nullptr)) die("create database");
-        t->target = {"postgresql", rt::withDatabaseName(serverUrl, database)};
-        auto c = rt::threadConnection(t->target);
-        if (!c) die("connect");
-        std::ifstream schemaFile;  // the schema is applied once per database
-        std::vector<rt::SqlRow> exists;
-        c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL", &exists);
-        if (exists.empty() || exists[0][0].asInteger() == 0) {
-          const char* schema = std::getenv("TARSK_POSTGRES_SCHEMA");
-          std::ifstream in(schema ? schema : "schema/postgresql.sql");
-          std::stringstream text;
-          text << in.rdbuf();
-          if (text.str().empty() || !c->runText(text.str(), nullptr)) die("schema");
-        }
-      }
+      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl ? serverUrl : "");
       Table* table = t.get();
       const std::string suffix = "." + backend + "." + std::to_string(rows);
       registerFigure("view.first_page" + suffix, [table](benchmark::State& state) {

@@ -7,13 +7,15 @@
 #                                       default 1000,100000,1000000
 #   run-bench.sh browse [rows,rows,...] [--qt-model-max-rows=N]
 #                                       default 1000,100000,1000000,10000000
-# Both run on SQLite, and on PostgreSQL too when TARSK_DATABASE_URL names a
+#   run-bench.sh program [parents,parents,...]
+#                                       default 1000,10000000
+# All run on SQLite, and on PostgreSQL too when TARSK_DATABASE_URL names a
 # server. Their tables are kept in build/bench/data (and in databases
 # tarsk_bench_<rows> on the server) so that later runs skip filling them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-which=${1:?which benchmark: view or browse}
+which=${1:?which benchmark: view, browse or program}
 shift
 bash scripts/install-deps.sh
 
@@ -27,6 +29,10 @@ case "$which" in
   browse)
     cmake --build "$build" -j 2 --target browse_bench
     TARSK_POSTGRES_SCHEMA=$PWD/schema/postgresql.sql "$build/bench/browse_bench" "$build/data" "$@"
+    ;;
+  program)
+    cmake --build "$build" -j 2 --target program_bench
+    TARSK_POSTGRES_SCHEMA=$PWD/schema/postgresql.sql "$build/bench/program_bench" "$build/data" "$@"
     ;;
   *) echo "unknown benchmark: $which" >&2; exit 2 ;;
 esac

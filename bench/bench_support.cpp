@@ -1,0 +1,165 @@
+#include "bench/bench_support.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/core/runtime_error.h"
+#include "runtime/data/connection.h"
+
+namespace bench {
+namespace {
+
+std::string& benchName() {
+  static std::string name = "bench";
+  return name;
+}
+
+std::vector<std::string>& goals() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+}  // namespace
+
+void setBenchName(std::string name) { benchName() = std::move(name); }
+
+void die(const std::string& what) {
+  std::fprintf(stderr, "%s: %s: %s %s\n", benchName().c_str(), what.c_str(), rt::errorText().c_str(),
+               rt::fileErrorText().c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+double micros(Clock::time_point from) { return std::chrono::duration<double, std::micro>(Clock::now() - from).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+SideBySide sideBySide(const std::function<double()>& a, const std::function<double()>& b, int batchA, int batchB,
+                      int rounds) {
+  auto batch = [](const std::function<double()>& f, int n) {
+    std::vector<double> us;
+    for (int i = 0; i < n; ++i) us.push_back(f());
+    return median(us);
+  };
+  std::vector<double> ratios, as, bs;
+  for (int r = 0; r < rounds; ++r) {
+    double ta, tb;
+    if (r % 2 == 0) {
+      ta = batch(a, batchA);
+      tb = batch(b, batchB);
+    } else {
+      tb = batch(b, batchB);
+      ta = batch(a, batchA);
+    }
+    ratios.push_back(ta / tb);
+    as.push_back(ta);
+    bs.push_back(tb);
+  }
+  return {median(ratios), median(as), median(bs)};
+}
+
+void keepToOneCore() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+bool parseSizes(const std::string& list, int least, std::vector<int>& sizes) {
+  sizes.clear();
+  std::stringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) {
+    const int size = std::atoi(item.c_str());
+    if (size < least) {
+      std::fprintf(stderr, "%s: not a number of at least %d: %s\n", benchName().c_str(), least, item.c_str());
+      return false;
+    }
+    sizes.push_back(size);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  return !sizes.empty();
+}
+
+void figure(const std::string& name, double value) {
+  std::printf(name.find("ratio") == std::string::npos ? "figure %s %.2f\n" : "figure %s %.4g\n", name.c_str(), value);
+  std::fflush(stdout);
+}
+
+void figure(const std::string& name, long value) {
+  std::printf("figure %s %ld\n", name.c_str(), value);
+  std::fflush(stdout);
+}
+
+void goal(const std::string& what, double value, bool met) {
+  char line[512];
+  std::snprintf(line, sizeof line, "goal %s: %.4g %s", what.c_str(), value, met ? "met" : "MISSED");
+  goals().emplace_back(line);
+}
+
+void printGoals() {
+  for (const auto& line : goals()) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::string& database) {
+  auto admin = rt::threadConnection({"postgresql", serverUrl});
+  if (!admin) die("server");
+  std::vector<rt::SqlRow> found;
+  if (!admin->runText("SELECT 1 FROM pg_database WHERE datname = '" + database + "'", &found)) die("look up database");
+  if (found.empty() && !admin->runText("CREATE DATABASE " + database, nullptr)) die("create database");
+  rt::DatabaseTarget target{"postgresql", rt::withDatabaseName(serverUrl, database)};
+  auto c = rt::threadConnection(target);
+  if (!c) die("connect");
+  std::vector<rt::SqlRow> exists;
+  c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL", &exists);
+  if (exists.empty() || exists[0][0].asInteger() == 0) {
+    const char* schema = std::getenv("TARSK_POSTGRES_SCHEMA");
+    std::ifstream in(schema ? schema : "schema/postgresql.sql");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().empty() || !c->runText(text.str(), nullptr)) die("schema");
+  }
+  return target;
+}
+
+rt::DatabaseTarget parentTableTarget(const std::string& backend, int rows, const std::string& folder,
+                                     const std::string& serverUrl) {
+  if (backend == "sqlite") return {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};
+  return serverDatabase(serverUrl, "tarsk_bench_" + std::to_string(rows));
+}
+
+void fillParents(const rt::DatabaseTarget& target, int rows) {
+  auto c = rt::threadConnection(target);
+  if (!c) die("connect");
+  std::vector<rt::SqlRow> count;
+  const std::string table = c->dialect().tableName("dbo.Parent");
+  if (!c->runText("SELECT count(*) FROM " + table, &count)) die("count");
+  if (count.at(0).at(0).asInteger() == rows) return;
+  std::fprintf(stderr, "filling %s with %d rows...\n", target.backend.c_str(), rows);
+  const auto start = Clock::now();
+  if (!c->runText("DELETE FROM " + table, nullptr)) die("empty");
+  const std::string n = std::to_string(rows);
+  const std::string statement =
+      target.backend == "sqlite"
+          ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + n + ") INSERT INTO " +
+                table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM c"
+          : "INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM generate_series(1, " + n +
+                ") x";
+  if (!c->begin(60) || !c->runText(statement, nullptr) || !c->commit()) die("fill");
+  std::vector<rt::SqlRow> ignored;
+  if (target.backend == "sqlite") c->runText("PRAGMA wal_checkpoint(TRUNCATE)", &ignored);
+  else c->runText("VACUUM ANALYZE " + table, nullptr);
+  std::fprintf(stderr, "filled in %.1f s\n", micros(start) / 1e6);
+}
+
+}  // namespace bench
