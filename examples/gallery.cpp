@@ -106,7 +106,7 @@ class GalleryQuery {
     // Two saved queries to choose from, the first time.
     if (query_.ListSavedQueries().empty()) {
       setValues("Parent 1*", "");
-      query_.SaveQuery("Parents 1, 10-19");
+      query_.SaveQuery("Parents 1 and 10-19");
       setValues("", ">300");
       query_.SaveQuery("Sys Id 300 and over");
       setValues("", "");

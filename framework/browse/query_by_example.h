@@ -84,6 +84,9 @@ class QueryByExample : public BrowseQuery {
   // Forgets a saved query: its sector goes, and its list is emptied.
   void DeleteQuery(std::string_view name);
   static std::string QuoteText(std::string_view text);
+  // The name a query is saved under: without the characters that would
+  // break the settings file's rows (",", "$").
+  static std::string SavedName(std::string_view name);
 
   // The entries of FieldList, 1-based.
   std::size_t Fields() const;

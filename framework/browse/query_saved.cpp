@@ -27,8 +27,17 @@ bool startsWithUpper(std::string_view name) { return rt::upperAscii(name.substr(
 
 }  // namespace
 
+std::string QueryByExample::SavedName(std::string_view name) {
+  // A "," would split the name's row in the sector list, a "$" the sector's
+  // name itself.
+  std::string out;
+  for (char c : rt::trimBlanks(name))
+    if (c != ',' && c != '$') out += c;
+  return out.substr(0, NameCapacity);
+}
+
 std::string QueryByExample::SectorName(std::string_view name) const {
-  return IniManager::SectorName(Family, name, SectorType);
+  return IniManager::SectorName(Family, SavedName(name), SectorType);
 }
 
 void QueryByExample::SaveQuery(std::string_view name) {

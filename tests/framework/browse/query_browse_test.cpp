@@ -266,6 +266,11 @@ TEST_P(QueryBrowseTest, SavedQueriesAreWrittenListedRecalledFromThePopupAndClear
   screen.chooseRow(w, QueryWindow::SavedList, 1);
   screen.press(w, QueryWindow::RecallButton);
   EXPECT_EQ(screen.text(w, QueryWindow::ValueEntry(1)), "^jones");
+  // A name loses what would break the settings file's rows.
+  screen.type(w, QueryWindow::NameEntry, "Odd, one$");
+  screen.press(w, QueryWindow::SaveAsButton);
+  EXPECT_EQ(screen.listRows(w, QueryWindow::SavedList),
+            (std::vector<std::vector<std::string>>{{"Jones"}, {"Odd one"}, {"Sm names"}}));
   screen.press(w, QueryWindow::ApplyButton);
   EXPECT_EQ(queryResult(), "(UPPER(ITM:NAME) = 'JONES')");
   screen.closeWindow(browseWindow());
@@ -274,8 +279,9 @@ TEST_P(QueryBrowseTest, SavedQueriesAreWrittenListedRecalledFromThePopupAndClear
   // The sector list reaches the file when the settings are released.
   ini.Release();
   const std::string sectors = fileText();
-  for (const char* line : {"[__Dont_Touch_Me__]", "Sectors=3", "Sectors_1=Items,Jones,Query",
-                           "Sectors_2=Items,Sm names,Query", "Sectors_3=Items,tsMRU,Query"})
+  for (const char* line : {"[__Dont_Touch_Me__]", "Sectors=4", "Sectors_1=Items,Jones,Query",
+                           "Sectors_2=Items,Odd one,Query", "Sectors_3=Items,Sm names,Query",
+                           "Sectors_4=Items,tsMRU,Query"})
     EXPECT_THAT(sectors, HasSubstr(std::string(line) + "\n")) << line;
 }
 
