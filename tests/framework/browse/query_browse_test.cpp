@@ -1,5 +1,6 @@
 // Query by example on a browse, on the headless screen over both backends:
-// the query window reached by the Query button, values carrying SQL, a query
+// the query window reached by the Query button, values carrying SQL, every
+// kind of filter found by the database as the program would find it, a query
 // paged through, saved queries written, listed, recalled from the popup menu
 // and cleared, and a saved column that no longer exists.
 #include <gmock/gmock.h>
@@ -13,6 +14,11 @@
 #include "framework/browse/query_window.h"
 #include "framework/services/ini_manager.h"
 #include "item_browse.h"
+#include "runtime/data/expression.h"
+#include "runtime/data/expression_eval.h"
+#include "runtime/data/expression_sql.h"
+#include "runtime/data/postgres/postgres_connection.h"
+#include "runtime/data/sqlite/sqlite_connection.h"
 #include "runtime/settings/ini_file.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/properties.h"
@@ -88,6 +94,8 @@ class QueryBrowseTest : public BrowseTest {
   std::string iniFile;
   IniManager ini;
   QueryByExample query;
+  const rt::SqliteDialect sqlite_;
+  const rt::PostgresDialect postgres_;
 };
 
 TEST_P(QueryBrowseTest, ValuesCarryingSqlFindNothingAndLeaveTheTablesIntact) {
@@ -160,6 +168,81 @@ TEST_P(QueryBrowseTest, AQueryPagesLikeATableOfItsMatches) {
               ElementsAre("m01", "x13", "x23", "m10", "x31", "x32", "m11", "x34", "x35", "m12"));
   screen.key(browseWindow(), ItemList, rt::key::End);
   EXPECT_EQ(page(), "x34..x73 x73");
+}
+
+TEST_P(QueryBrowseTest, EveryKindOfFilterFindsInTheDatabaseWhatTheProgramWould) {
+  struct Item {
+    const char* name;
+    std::int32_t number;
+  };
+  const Item items[] = {{"Smith", 5},  {"smithers", 12}, {"Jones", 123}, {"O''Neil", -7},
+                        {"Brown", 1000}, {"brownie", 0},   {"Sm", 81819}};
+  for (const Item& item : items) addItem(item.name, item.number);
+  query.AddItem("ITM:NUM", "Amount", "@n-10.2");
+  query.AddItem("ITM:NUM", "Day", "@d2");
+  startQueryBrowse();
+  const rt::RecordDescription record = itemRecord();
+  // What the program's own evaluator lets through, row by row.
+  auto evaluated = [&](const std::string& filter) {
+    std::string error;
+    rt::ExprPtr tree = rt::parseFilter(filter, record, error);
+    EXPECT_TRUE(tree) << filter << ": " << error;
+    std::vector<std::string> names;
+    for (const Item& item : items) {
+      std::string name = item.name;
+      if (const auto at = name.find("''"); at != std::string::npos) name.erase(at, 1);
+      auto value = [&](int field) {
+        return field == 0 ? rt::SqlValue::ofText(name) : rt::SqlValue::ofInteger(item.number);
+      };
+      if (!tree || rt::isTrue(rt::evaluate(*tree, record, value))) names.push_back(name);
+    }
+    return names;
+  };
+  const std::vector<std::pair<int, std::string>> cases[] = {
+      {{QueryWindow::ValueEntry(1), "*mit"}},
+      {{QueryWindow::ValueEntry(1), "^SMITH"}},
+      {{QueryWindow::ValueEntry(1), "Sm*"}},
+      {{QueryWindow::ValueEntry(1), "^sm*"}},
+      {{QueryWindow::ValueEntry(1), "*^MIT"}},
+      {{QueryWindow::ValueEntry(1), "<>Jones"}},
+      {{QueryWindow::ValueEntry(1), ">b"}},
+      {{QueryWindow::ValueEntry(1), "~Jones"}},
+      {{QueryWindow::ValueEntry(1), "*'"}},
+      {{QueryWindow::ValueEntry(1), "*"}},
+      {{QueryWindow::LowEntry(1), "B"}, {QueryWindow::HighEntry(1), "S"}},
+      {{QueryWindow::ValueEntry(2), "*2"}},
+      {{QueryWindow::ValueEntry(2), "1*"}},
+      {{QueryWindow::ValueEntry(2), "-7"}},
+      {{QueryWindow::ValueEntry(2), "<>"}},
+      {{QueryWindow::ValueEntry(2), "<0"}},
+      {{QueryWindow::LowEntry(2), "0"}, {QueryWindow::HighEntry(2), "1,000"}, {QueryWindow::ValueEntry(2), "="}},
+      {{QueryWindow::ValueEntry(3), "*.00"}},
+      {{QueryWindow::ValueEntry(3), "-7*"}},
+      {{QueryWindow::ValueEntry(3), "*3.0"}},
+      {{QueryWindow::ValueEntry(3), "12.5"}},
+      {{QueryWindow::ValueEntry(4), "*2"}},
+      {{QueryWindow::ValueEntry(4), "12/31/2024"}},
+      {{QueryWindow::ValueEntry(1), "s*"}, {QueryWindow::ValueEntry(2), ">5"}},
+  };
+  for (const auto& typed : cases) {
+    std::vector<std::pair<int, std::string>> values;
+    for (std::size_t n = 1; n <= 4; ++n)
+      for (int entry : {QueryWindow::LowEntry(n), QueryWindow::ValueEntry(n), QueryWindow::HighEntry(n)})
+        values.emplace_back(entry, "");
+    values.insert(values.end(), typed.begin(), typed.end());
+    applyQuery(values);
+    const std::string filter = queryResult();
+    SCOPED_TRACE(filter);
+    ASSERT_FALSE(filter.empty());
+    for (const rt::SqlDialect* dialect : {static_cast<const rt::SqlDialect*>(&sqlite_),
+                                          static_cast<const rt::SqlDialect*>(&postgres_)}) {
+      std::string error;
+      rt::ExprPtr tree = rt::parseFilter(filter, record, error);
+      ASSERT_TRUE(tree) << error;
+      EXPECT_TRUE(rt::splitFilter(*tree, record, *dialect).residual.empty()) << "checked row by row";
+    }
+    EXPECT_EQ(shownNames(), evaluated(filter));
+  }
 }
 
 TEST_P(QueryBrowseTest, TheWindowAppliesCancelsAndClearsAndChecksTheBoundsPictures) {
