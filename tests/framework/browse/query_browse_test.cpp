@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -366,6 +367,33 @@ TEST_P(QueryBrowseTest, SavedQueriesAreWrittenListedRecalledFromThePopupAndClear
                            "Sectors_2=Items,Odd one,Query", "Sectors_3=Items,Sm names,Query",
                            "Sectors_4=Items,tsMRU,Query"})
     EXPECT_THAT(sectors, HasSubstr(std::string(line) + "\n")) << line;
+}
+
+TEST_P(QueryBrowseTest, WhenTheLastSavedQueryIsDeletedTheMenuSaysEmpty) {
+  addItems({"Smith", "Jones"});
+  startQueryBrowse();
+  screen.press(browseWindow(), QueryButton);
+  int w = queryWindow();
+  screen.type(w, QueryWindow::ValueEntry(1), "J*");
+  screen.type(w, QueryWindow::NameEntry, "J");
+  screen.press(w, QueryWindow::SaveAsButton);
+  screen.press(w, QueryWindow::ApplyButton);
+  screen.press(browseWindow(), QueryButton);
+  w = queryWindow();
+  screen.chooseRow(w, QueryWindow::SavedList, 1);
+  screen.press(w, QueryWindow::DeleteButton);
+  EXPECT_THAT(screen.listRows(w, QueryWindow::SavedList), IsEmpty());
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_THAT(query.ListSavedQueries(), IsEmpty());
+
+  screen.answerNextPopup(0);  // dismissed
+  screen.rightClick(browseWindow(), ItemList, 1);
+  EXPECT_THAT(savedItems(), ElementsAre("Empty       ", "-", "C&lear"));
+  const auto entries = screen.popups().back().entries;
+  const auto empty = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.text == "Empty       "; });
+  ASSERT_NE(empty, entries.end());
+  EXPECT_TRUE(empty->disabled);
+  EXPECT_THAT(shownNames(), ElementsAre("Jones"));
 }
 
 TEST_P(QueryBrowseTest, ASavedColumnThatHasGoneIsReportedOnceAndTheRestRestored) {
