@@ -1,5 +1,7 @@
 #include "framework/browse/query_window.h"
 
+#include <vector>
+
 #include "framework/browse/query_by_example.h"
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/latin1_text.h"
@@ -42,7 +44,7 @@ rt::WindowDefinition QueryWindow::Definition() {
   const int buttonsTop = savedTop + 76;
   d.position = {rt::DefaultPosition, rt::DefaultPosition, 316, buttonsTop + 22};
 
-  d.controls.push_back(c::prompt(SettingsGroup, "Query Settings", {4, 2, 0, 0}));
+  d.controls.push_back(c::prompt(SettingsHeading, "Query Settings", {4, 2, 0, 0}));
   d.controls.push_back(c::prompt(ColumnHeading, "Column", {4, 14, 0, 0}));
   d.controls.push_back(c::prompt(LowHeading, "Low", {84, 14, 0, 0}));
   d.controls.push_back(c::prompt(ValueHeading, "Value", {160, 14, 0, 0}));
@@ -61,7 +63,7 @@ rt::WindowDefinition QueryWindow::Definition() {
     d.controls.push_back(c::entry(HighEntry(n), bound, {236, y, 72, 12}));
   }
 
-  d.controls.push_back(c::prompt(SavedGroup, "Saved Queries", {4, savedTop, 0, 0}));
+  d.controls.push_back(c::prompt(SavedHeading, "Saved Queries", {4, savedTop, 0, 0}));
   d.controls.push_back(c::list(SavedList, "160L(2)~Name~@s40@", {4, savedTop + 12, 160, 60}, &saved_));
   d.controls.push_back(c::entry(NameEntry, NamePicture, {172, savedTop + 12, 136, 12}));
   d.controls.push_back(c::button(SaveAsButton, "&Save As...", {172, savedTop + 28, 44, 14}));

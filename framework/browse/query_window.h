@@ -8,10 +8,8 @@
 // the same on every screen. Cancel or closing the window leaves the query's
 // values as they were; Apply keeps the new ones and saves them as the query
 // last used.
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "runtime/core/queue.h"
 #include "runtime/ui/window_definition.h"
@@ -26,7 +24,7 @@ class QueryWindow {
  public:
   static constexpr const char* Title = "Query by Example Settings";
   // Control numbers.
-  static constexpr int SettingsGroup = 1, SavedGroup = 2, ColumnHeading = 3, LowHeading = 4, ValueHeading = 5,
+  static constexpr int SettingsHeading = 1, SavedHeading = 2, ColumnHeading = 3, LowHeading = 4, ValueHeading = 5,
                        HighHeading = 6, SavedList = 10, NameEntry = 11, SaveAsButton = 12, RecallButton = 13,
                        DeleteButton = 14, ApplyButton = 20, ClearButton = 21, CancelButton = 22;
   // Column n (from 1) has its caption and entries at FirstColumn + 4 (n - 1) + 0..3.
