@@ -1,19 +1,30 @@
 // Opens sample windows with every kind of control the screen shows: the
-// application frame with its menus and toolbar, a browse with its list, a
-// form with a sheet, entries, a check box and a group, on threads of their
-// own. With --screenshot DIR it saves a picture of each window and ends.
+// application frame with its menus and toolbar, a browse with its list (and
+// query by example: a Query button, the query's text, saved queries in its
+// popup menu), a form with a sheet, entries, a check box and a group, on
+// threads of their own. With --screenshot DIR it saves a picture of each window and ends.
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include <filesystem>
+#include <vector>
+
+#include "framework/browse/query_by_example.h"
+#include "framework/errors/error_manager.h"
+#include "framework/services/ini_manager.h"
+#include "framework/services/popup_manager.h"
 #include "runtime/core/queue.h"
 #include "runtime/core/threads.h"
+#include "runtime/data/expression.h"
+#include "runtime/data/expression_eval.h"
 #include "runtime/ui/accept_loop.h"
 #include "runtime/ui/control_definitions.h"
 #include "runtime/ui/dialogs.h"
@@ -76,6 +87,101 @@ WindowDefinition frameDefinition() {
   return d;
 }
 
+// --- Query by example on the gallery's browse
+
+constexpr int QueryButton = 9, QueryResult = 10;
+constexpr int RightButtonSlot = 249;
+
+// The browse's query over its two columns, with saved queries kept in a
+// settings file of the gallery's own, offered in the list's popup menu.
+class GalleryQuery {
+ public:
+  GalleryQuery() {
+    errors_.Initialise();
+    settings_.Initialise((std::filesystem::temp_directory_path() / "tarsk-gallery.INI").string());
+    query_.Init(errors_, "Gallery", &settings_);
+    query_.SaveQueries = 1;
+    query_.AddItem("ROW:NAME", "Par Name", "@s10");
+    query_.AddItem("ROW:ID", "Sys Id", "@n-14");
+    // Two saved queries to choose from, the first time.
+    if (query_.ListSavedQueries().empty()) {
+      setValues("Parent 1*", "");
+      query_.SaveQuery("Parents 1 and 10-19");
+      setValues("", ">300");
+      query_.SaveQuery("Sys Id 300 and over");
+      setValues("", "");
+    }
+    popup_.Initialise();
+  }
+  ~GalleryQuery() {
+    popup_.Release();
+    query_.Kill();
+    settings_.Release();
+    errors_.Release();
+  }
+
+  // Once the window is open: the popup's items and the right button.
+  void attach(Window& window) {
+    query_.BuildSavedQueryItems(popup_, QueryButton);
+    popup_.AddMenuItem("Separator2", "-");
+    popup_.AddItemMimic("&Query", "!&Query", QueryButton);
+    window.set(1, {prop::Alert, RightButtonSlot}, key::MouseRightUp);
+  }
+
+  // Takes the event; true when the query's filter has changed.
+  bool handle(Window& window, const Event& e) {
+    bool ask = false;
+    if (e.number == event::AlertKey && e.control == 1 && keyCode() == key::MouseRightUp) popup_.Ask();
+    if (e.number == event::NewSelection && e.control == QueryButton) ask = query_.TakeSavedQueryChoice(popup_);
+    if (e.number == event::Accepted && e.control == QueryButton) {
+      query_.ClearLastChoice();
+      ask = true;
+    }
+    if (!ask) return false;
+    const bool applied = query_.Ask(1);
+    if (applied) {
+      filter = query_.BuildFilter();
+      window.set(QueryResult, prop::Text, Value(filter));
+    }
+    query_.BuildSavedQueryItems(popup_, QueryButton);
+    return applied;
+  }
+
+  std::string filter;
+
+ private:
+  void setValues(const std::string& name, const std::string& id) {
+    QueryField f = query_.Field(1);
+    f.MIDDLE = name;
+    query_.PutField(1, f);
+    f = query_.Field(2);
+    f.MIDDLE = id;
+    query_.PutField(2, f);
+  }
+
+  ErrorManager errors_;
+  IniManager settings_;
+  QueryByExample query_;
+  PopupManager popup_;
+};
+
+// The made-up rows (1 to total) that the filter lets through.
+std::vector<int> matchingRows(const RecordDescription& rows, const std::string& filter, int total) {
+  std::vector<int> ids;
+  std::string error;
+  ExprPtr tree = filter.empty() ? nullptr : parseFilter(filter, rows, error);
+  for (int id = 1; id <= total; ++id) {
+    if (tree) {
+      auto value = [id](int field) {
+        return field == 0 ? SqlValue::ofText("Parent " + std::to_string(id)) : SqlValue::ofInteger(id * 10);
+      };
+      if (!isTrue(evaluate(*tree, rows, value))) continue;
+    }
+    ids.push_back(id);
+  }
+  return ids;
+}
+
 // A browse of 40 made-up rows, one page at a time, moved by its list events.
 void browse(std::string_view) {
   RecordDescription rows;
@@ -86,7 +192,7 @@ void browse(std::string_view) {
   WindowDefinition d;
   d.title = "Browse the FILE_Parent File";
   d.kind = WindowKind::MdiChild;
-  d.position = Rect{DefaultPosition, DefaultPosition, 171, 188};
+  d.position = Rect{DefaultPosition, DefaultPosition, 171, 202};
   d.flags = WindowSystemMenu | WindowResizable | WindowMaximizable | WindowMinimizable;
   ControlDefinition list =
       controls::list(1, "44L|M~Par Name~L(2)@s10@64L|M~Sys Id~C(0)@n-14@", {8, 20, 143, 124}, &page, 6);
@@ -98,21 +204,27 @@ void browse(std::string_view) {
                 button(3, "&Change", {57, 148, 45, 14}, 6),
                 button(4, "&Delete", {106, 148, 45, 14}, 6),
                 button(7, "Close", {61, 170, 45, 14}),
-                button(8, "Help", {110, 170, 45, 14})};
+                button(8, "Help", {110, 170, 45, 14}),
+                button(QueryButton, "&Query", {12, 170, 45, 14}),
+                controls::string(QueryResult, "", {8, 188, 147, 10})};
   d.controls[6].standard = StandardAction::Close;
-  const int total = 40;
+  GalleryQuery query;
+  std::vector<int> ids = matchingRows(rows, query.filter, 40);
+  int total = static_cast<int>(ids.size());
   int top = 1;
   Window window(d);
   window.open();
+  query.attach(window);
   int shown = static_cast<int>(window.get(1, prop::Items).toInteger());
   auto load = [&] {
     page.free();
-    for (int id = top; id < top + shown && id <= total; ++id) {
+    for (int at = top; at < top + shown && at <= total; ++at) {
+      const int id = ids[static_cast<std::size_t>(at) - 1];
       page.field(0).set(Value("Parent " + std::to_string(id)));
       page.field(1).set(Value(id * 10));
       page.add();
     }
-    window.set(1, prop::VScrollPos, (top - 1) * 100 / (total - shown));
+    window.set(1, prop::VScrollPos, total > shown ? (top - 1) * 100 / (total - shown) : 0);
     window.display(1);
   };
   load();
@@ -122,6 +234,14 @@ void browse(std::string_view) {
     const Event& e = loop.event();
     int selected = static_cast<int>(window.get(1, prop::Selected).toInteger());
     int before = top;
+    if (query.handle(window, e)) {
+      ids = matchingRows(rows, query.filter, 40);
+      total = static_cast<int>(ids.size());
+      top = 1;
+      load();
+      window.set(1, prop::Selected, 1);
+      continue;
+    }
     switch (e.number) {
       case event::ScrollDown:
         if (selected < shown) window.set(1, prop::Selected, selected + 1);
@@ -144,6 +264,7 @@ void browse(std::string_view) {
         break;
       default: break;
     }
+    top = std::clamp(top, 1, std::max(total - shown + 1, 1));  // fewer matches than rows shown
     if (top != before) load();
   }
 }

@@ -95,8 +95,8 @@ std::string IniManager::SectorName(std::string_view family, std::string_view ite
   return std::string(family) + "$" + std::string(item) + "$$" + std::string(type);
 }
 
-void IniManager::AddSector(std::string_view sectorName) {
-  if (!SECTORS) return;
+// Puts the sector's three parts into the sector list's buffer.
+void IniManager::SplitSector(std::string_view sectorName) {
   // "$$" is searched first: the single "$" that ends the family is the first
   // "$" of the name, which may well be the start of the "$$" itself.
   const std::size_t single = sectorName.find('$');
@@ -112,9 +112,21 @@ void IniManager::AddSector(std::string_view sectorName) {
   SECTORS->field(0).set(cut(family, PartCapacity));
   SECTORS->field(1).set(cut(item, PartCapacity));
   SECTORS->field(2).set(cut(type, PartCapacity));
+}
+
+void IniManager::AddSector(std::string_view sectorName) {
+  if (!SECTORS) return;
+  SplitSector(sectorName);
   SECTORS->get(sectorKey());
   if (rt::errorCode() == 0) return;  // already known
   SECTORS->add(sectorKey());
+}
+
+void IniManager::DeleteSector(std::string_view sectorName) {
+  if (!SECTORS) return;
+  SplitSector(sectorName);
+  SECTORS->get(sectorKey());
+  if (rt::errorCode() == 0) SECTORS->remove();
 }
 
 void IniManager::GetSectors(std::string_view family, std::string_view item, std::string_view type,

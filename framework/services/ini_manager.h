@@ -48,6 +48,8 @@ class IniManager {
 
   static std::string SectorName(std::string_view family, std::string_view item, std::string_view type);
   void AddSector(std::string_view sectorName);
+  // Forgets the sector; a name not in the list is ignored.
+  void DeleteSector(std::string_view sectorName);
   // Empties `result` (a queue laid out like the sector list) and copies into
   // it every sector that matches; an empty criterion matches everything.
   void GetSectors(std::string_view family, std::string_view item, std::string_view type,
@@ -58,4 +60,7 @@ class IniManager {
 
   std::string FILENAME;
   std::unique_ptr<rt::Queue> SECTORS;  // exists between Initialise and Release
+
+ private:
+  void SplitSector(std::string_view sectorName);
 };

@@ -29,6 +29,9 @@ class SqlDialect {
   virtual std::string instring(const std::string& needle, const std::string& text) const = 0;
   // Division that keeps fractions, as the 4GL divides.
   virtual std::string realDivide(const std::string& a, const std::string& b) const = 0;
+  // A number as text with `decimals` digits after the point ("-12.50"), as
+  // FORMAT renders it with a number picture in a filter.
+  virtual std::string formatNumber(const std::string& number, int decimals) const = 0;
   // Equality that holds for two nulls too.
   virtual std::string sameValue(const std::string& a, const std::string& b) const = 0;
   // The statement that reads the number this connection's last insert got.

@@ -92,6 +92,7 @@ class Translator {
 
   std::optional<TypedSql> call(const ExprNode& n) {
     const std::string& f = n.op;
+    if (f == "FORMAT") return format(n);
     std::vector<TypedSql> args;
     for (const auto& a : n.args) {
       auto v = value(*a);
@@ -117,13 +118,17 @@ class Translator {
                       ExprType::Text};
     }
     if (f == "INSTRING") {
+      // An empty needle is found nowhere in the 4GL; the backends say 1.
+      if (n.args[0]->kind == ExprNode::Kind::Literal && n.args[0]->literal.isText() &&
+          n.args[0]->literal.text.empty())
+        return TypedSql{SqlFragment::parameter(SqlValue::ofInteger(0)), ExprType::Number};
       for (std::size_t i = 2; i < n.args.size(); ++i) {
         const ExprNode& a = *n.args[i];
         if (a.kind != ExprNode::Kind::Literal || !a.literal.isNumber() || a.literal.asInteger() != 1) return std::nullopt;
       }
       if (!text(0) || !text(1)) return std::nullopt;
-      // An empty needle is found nowhere in the 4GL; the backends say 1.
-      if (n.args[0]->kind != ExprNode::Kind::Literal || n.args[0]->literal.text.empty()) return std::nullopt;
+      // A needle that is not a literal may be empty on some rows.
+      if (n.args[0]->kind != ExprNode::Kind::Literal) return std::nullopt;
       std::string shape = dialect_.instring(std::string(1, '\x02'), std::string(1, '\x03'));
       std::size_t p1 = shape.find('\x02'), p2 = shape.find('\x03');
       if (p1 == std::string::npos || p2 == std::string::npos) return std::nullopt;
@@ -141,7 +146,43 @@ class Translator {
       if (text(0)) return std::nullopt;
       return TypedSql{SqlFragment("abs(") + args[0].sql + ")", ExprType::Number};
     }
-    return std::nullopt;  // LEN (the field's size matters) and FORMAT are evaluated in C++
+    return std::nullopt;  // LEN (the field's size matters) is evaluated in C++
+  }
+
+  // FORMAT with a number picture renders as the evaluator does: the number
+  // with the picture's decimals; with a date or time picture, a whole number
+  // as its digits. Other forms are left to the evaluator.
+  std::optional<TypedSql> format(const ExprNode& n) {
+    if (n.args.size() != 2 || n.args[1]->kind != ExprNode::Kind::Picture) return std::nullopt;
+    auto v = value(*n.args[0]);
+    if (!v || v->type != ExprType::Number) return std::nullopt;
+    const std::string& picture = n.args[1]->op;
+    const char kind = picture.size() > 1 ? static_cast<char>(picture[1] | 0x20) : 0;
+    if (kind == 'n') {
+      const std::size_t dot = picture.find('.');
+      int decimals = 0;
+      for (std::size_t i = dot == std::string::npos ? picture.size() : dot + 1;
+           i < picture.size() && picture[i] >= '0' && picture[i] <= '9' && decimals < 100; ++i)
+        decimals = decimals * 10 + (picture[i] - '0');
+      if (decimals > 30) return std::nullopt;
+      return TypedSql{splice(dialect_.formatNumber(std::string(1, '\x02'), decimals), v->sql), ExprType::Text};
+    }
+    if ((kind == 'd' || kind == 't') && n.args[0]->kind == ExprNode::Kind::Field) {
+      const FieldType type = fields_.fields[static_cast<std::size_t>(n.args[0]->field)].type;
+      if (type == FieldType::Real || type == FieldType::SReal) return std::nullopt;
+      return TypedSql{SqlFragment("CAST(") + v->sql + " AS TEXT)", ExprType::Text};
+    }
+    return std::nullopt;
+  }
+
+  // The dialect's shape with its one operand (marked \x02) put in.
+  static SqlFragment splice(const std::string& shape, const SqlFragment& operand) {
+    const std::size_t at = shape.find('\x02');
+    if (at == std::string::npos) return SqlFragment(shape);
+    SqlFragment out(shape.substr(0, at));
+    out += operand;
+    out += shape.substr(at + 1);
+    return out;
   }
 
   const RecordDescription& fields_;

@@ -1,7 +1,7 @@
 #pragma once
 // Turns an expression tree into SQL for one backend. Literals become bound
 // values, fields become quoted columns. Whatever has no faithful SQL form
-// (FORMAT, a number compared with a text, ...) is left for the C++ evaluator:
+// (LEN, a number compared with a text, ...) is left for the C++ evaluator:
 // a filter is split at its top-level ANDs and each part goes to whichever
 // side can take it.
 #include <optional>

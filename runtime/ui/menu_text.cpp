@@ -3,22 +3,27 @@
 namespace rt {
 namespace {
 
+constexpr std::string_view Markers = "~+-";
+
+// Takes an icon clause ("[31848(~NAME)]" or "[]") off the front of the text.
+void readIcon(std::string_view& text, MenuEntry& entry) {
+  if (text.empty() || text.front() != '[') return;
+  std::size_t close = text.find(']');
+  if (close == std::string_view::npos) return;
+  std::string_view clause = text.substr(1, close - 1);
+  std::size_t open = clause.find("(~");
+  if (open != std::string_view::npos) {
+    std::string_view name = clause.substr(open + 2);
+    if (!name.empty() && name.back() == ')') name.remove_suffix(1);
+    entry.icon.assign(name);
+  }
+  text.remove_prefix(close + 1);
+}
+
 MenuEntry readItem(std::string_view text, int depth) {
   MenuEntry entry;
   entry.depth = depth;
-  if (!text.empty() && text.front() == '[') {
-    std::size_t close = text.find(']');
-    if (close != std::string_view::npos) {
-      std::string_view clause = text.substr(1, close - 1);
-      std::size_t open = clause.find("(~");
-      if (open != std::string_view::npos) {
-        std::string_view name = clause.substr(open + 2);
-        if (!name.empty() && name.back() == ')') name.remove_suffix(1);
-        entry.icon.assign(name);
-      }
-      text.remove_prefix(close + 1);
-    }
-  }
+  readIcon(text, entry);
   if (text == "-") {
     entry.separator = true;
     entry.text = "-";
@@ -37,6 +42,8 @@ MenuEntry readItem(std::string_view text, int depth) {
     }
     text.remove_prefix(1);
   }
+  // The popup manager writes the clause after the markers ("~[]Empty").
+  if (entry.icon.empty()) readIcon(text, entry);
   entry.text.assign(text);
   return entry;
 }
@@ -71,7 +78,7 @@ std::vector<MenuEntry> parseMenuText(std::string_view menu) {
         if (depth > 1) --depth;
         break;
       case '[':
-        if (collected.empty()) inIcon = true;
+        if (collected.find_first_not_of(Markers) == std::string::npos) inIcon = true;
         collected.push_back(c);
         break;
       default:

@@ -53,6 +53,10 @@ std::string PostgresDialect::realDivide(const std::string& a, const std::string&
   return "(CAST(" + a + " AS double precision) / " + b + ")";
 }
 
+std::string PostgresDialect::formatNumber(const std::string& number, int decimals) const {
+  return "CAST(round(CAST(" + number + " AS numeric), " + std::to_string(decimals) + ") AS text)";
+}
+
 std::string PostgresDialect::sameValue(const std::string& a, const std::string& b) const {
   return "(" + a + " IS NOT DISTINCT FROM " + b + ")";
 }

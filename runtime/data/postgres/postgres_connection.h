@@ -19,6 +19,7 @@ class PostgresDialect : public SqlDialect {
   std::string tableName(std::string_view qualifiedName) const override;
   std::string instring(const std::string& needle, const std::string& text) const override;
   std::string realDivide(const std::string& a, const std::string& b) const override;
+  std::string formatNumber(const std::string& number, int decimals) const override;
   std::string sameValue(const std::string& a, const std::string& b) const override;
   std::string lastIdentityQuery() const override;
 };

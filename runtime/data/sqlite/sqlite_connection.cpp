@@ -68,6 +68,10 @@ std::string SqliteDialect::realDivide(const std::string& a, const std::string& b
   return "(CAST(" + a + " AS REAL) / " + b + ")";
 }
 
+std::string SqliteDialect::formatNumber(const std::string& number, int decimals) const {
+  return "printf('%." + std::to_string(decimals) + "f', " + number + ")";
+}
+
 std::string SqliteDialect::sameValue(const std::string& a, const std::string& b) const {
   return "(" + a + " IS " + b + ")";
 }

@@ -114,6 +114,10 @@ rt::WindowDefinition ItemBrowse::definition() {
   if (options_.selectButton) d.controls.push_back(c::button(SelectButton, "&Select", {100, 140, 30, 14}));
   d.controls.push_back(c::button(CloseButton, "Close", {160, 140, 30, 14}));
   if (options_.locator) d.controls.push_back(c::entry(LocatorEntry, "@s20", {160, 4, 36, 10}));
+  if (options_.query) {
+    d.controls.push_back(c::button(QueryButton, "&Query", {160, 120, 30, 14}));
+    d.controls.push_back(c::string(QueryResult, "", {4, 128, 150, 10}));
+  }
   if (options_.toolbar) {
     for (int n = TbFirst; n <= TbLast; ++n) d.toolbar.push_back(c::button(n, "", {4 + 16 * (n - TbFirst), 2, 16, 14}));
   }
@@ -151,6 +155,12 @@ ErrorLevel ItemBrowse::Init() {
     browse.DELETECONTROL = DeleteButton;
   }
   if (options_.selectButton) browse.SELECTCONTROL = SelectButton;
+  if (options_.query) {
+    browse.QUERY = options_.query;
+    browse.QUERYCONTROL = QueryButton;
+    browse.QUERYRESULT = QueryResult;
+    browse.QUERYSHARED = options_.queryShared;
+  }
   if (options_.toolbar) {
     SetToolbar(toolbar_);
     browse.AttachToolbar(toolbar_);

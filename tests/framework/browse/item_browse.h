@@ -39,7 +39,8 @@ struct ItemFiles {
 
 // Control numbers of the browse window.
 inline constexpr int ItemList = 1, InsertButton = 2, ChangeButton = 3, DeleteButton = 4, SelectButton = 5,
-                     CloseButton = 6, LocatorEntry = 7, Sheet = 8, FirstTab = 9, SecondTab = 10;
+                     CloseButton = 6, LocatorEntry = 7, Sheet = 8, FirstTab = 9, SecondTab = 10, QueryButton = 11,
+                     QueryResult = 12;
 
 class ItemBrowse;
 
@@ -63,6 +64,10 @@ struct ItemBrowseOptions {
   std::function<std::uint8_t(ItemBrowse& browse, std::uint8_t request)> update;
   // The record buffer's name before the browse starts.
   std::string nameBefore;
+  // Query by example: a Query button and a query-result text; the browse
+  // uses the query (which the test owns) and shares it between its orders.
+  BrowseQuery* query = nullptr;
+  std::uint8_t queryShared = 0;
 };
 
 class ItemBrowse : public WindowManager {

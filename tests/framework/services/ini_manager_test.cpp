@@ -128,4 +128,22 @@ TEST_F(IniManagerTest, SectorsAreKeptOnceAndWrittenBackAtRelease) {
   again.Release();
 }
 
+TEST_F(IniManagerTest, DeletedSectorsLeaveTheListAndTheFile) {
+  IniManager ini;
+  ini.Initialise(file_);
+  for (const char* name : {"F$q1$$Query", "F$q2$$Query", "G$q1$$Query"}) ini.AddSector(name);
+  ini.DeleteSector("F$q1$$Query");
+  ini.DeleteSector("F$nothing$$Query");  // not there: nothing happens
+  rt::Queue found(IniManager::SectorDescription());
+  ini.GetSectors("", "", "", found);
+  ASSERT_EQ(found.count(), 2u);
+  found.get(1);
+  EXPECT_EQ(found.field(1).get(), rt::Value("q2"));
+  found.get(2);
+  EXPECT_EQ(found.field(0).get(), rt::Value("G"));
+  ini.Release();
+  EXPECT_EQ(rt::getIniValue(file_, "__Dont_Touch_Me__", "Sectors", ""), "2");
+  EXPECT_EQ(rt::getIniValue(file_, "__Dont_Touch_Me__", "Sectors_1", ""), "F,q2,Query");
+}
+
 }  // namespace

@@ -35,6 +35,9 @@ class TestDialect : public SqlDialect {
     return "instr(" + text + ", " + needle + ")";
   }
   std::string realDivide(const std::string& a, const std::string& b) const override { return a + " / " + b; }
+  std::string formatNumber(const std::string& number, int decimals) const override {
+    return "fmt(" + number + ", " + std::to_string(decimals) + ")";
+  }
   std::string sameValue(const std::string& a, const std::string& b) const override { return a + " IS " + b; }
   std::string lastIdentityQuery() const override { return "x"; }
 };
@@ -105,15 +108,45 @@ TEST(Expression, ValuesBecomeParametersNeverSqlText) {
   RecordDescription f = fields();
   TestDialect d;
   std::string error;
-  ExprPtr e = parseFilter("FIL:PARNAME = 'x''; DROP TABLE t; --' AND FIL:SYSID > 5 AND FORMAT(FIL:SYSID,@n3) = '  1'",
-                          f, error);
+  ExprPtr e = parseFilter(
+      "FIL:PARNAME = 'x''; DROP TABLE t; --' AND FIL:SYSID > 5 AND FORMAT(FIL:SYSID,@n3) = '  1' AND "
+      "LEN(FIL:PARNAME) = 3",
+      f, error);
   ASSERT_TRUE(e) << error;
   SplitFilter split = splitFilter(*e, f, d);
-  EXPECT_EQ(finishStatement(split.sql, d), "(\"ParName\" = ?1) AND (\"SysId\" > ?2)");
-  ASSERT_EQ(split.sql.params.size(), 2u);
+  EXPECT_EQ(finishStatement(split.sql, d), "(\"ParName\" = ?1) AND (\"SysId\" > ?2) AND (fmt(\"SysId\", 0) = ?3)");
+  ASSERT_EQ(split.sql.params.size(), 3u);
   EXPECT_EQ(split.sql.params[0].text, "x'; DROP TABLE t; --");
   EXPECT_EQ(split.sql.params[1].integer, 5);
-  ASSERT_EQ(split.residual.size(), 1u) << "FORMAT is left to C++";
+  EXPECT_EQ(split.sql.params[2].text, "  1");
+  ASSERT_EQ(split.residual.size(), 1u) << "LEN is left to C++";
+}
+
+TEST(Expression, QueryFunctionsTranslateWhole) {
+  RecordDescription f = fields();
+  TestDialect d;
+  struct Case {
+    const char* filter;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"INSTRING('son',FIL:PARNAME,1,1) <> 0", "(instr(\"ParName\", ?1) <> ?2)"},
+      {"INSTRING('',FIL:PARNAME,1,1) <> 0", "(?1 <> ?2)"},
+      {"SUB(UPPER(FIL:PARNAME),1,2) = 'SM'",
+       "(rtrim(substr(upper(\"ParName\"), CAST(?1 AS INTEGER), CAST(?2 AS INTEGER))) = ?3)"},
+      {"INSTRING('1',UPPER(FORMAT(FIL:SYSID,@n10.2)),1,1) <> 0", "(instr(upper(fmt(\"SysId\", 2)), ?1) <> ?2)"},
+      {"SUB(UPPER(FORMAT(FIL:SYSID,@N6)),1,1) = '4'",
+       "(rtrim(substr(upper(fmt(\"SysId\", 0)), CAST(?1 AS INTEGER), CAST(?2 AS INTEGER))) = ?3)"},
+      {"INSTRING('8',FORMAT(FIL:SYSID,@d2),1,1) <> 0", "(instr(CAST(\"SysId\" AS TEXT), ?1) <> ?2)"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    ExprPtr e = parseFilter(c.filter, f, error);
+    ASSERT_TRUE(e) << c.filter << ": " << error;
+    SplitFilter split = splitFilter(*e, f, d);
+    EXPECT_TRUE(split.residual.empty()) << c.filter;
+    EXPECT_EQ(finishStatement(split.sql, d), c.sql) << c.filter;
+  }
 }
 
 }  // namespace

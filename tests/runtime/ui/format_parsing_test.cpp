@@ -62,6 +62,19 @@ TEST(MenuTextTest, ReadsItemsFlagsSubmenusAndSelectionNumbers) {
   EXPECT_EQ(entries[2].selection, 2);
   EXPECT_EQ(entries[3].icon, "");
   EXPECT_EQ(entries[3].text, "&Query");
+
+  // The clause may follow the markers, and may hold "|" and braces.
+  entries = parseMenuText("|~[]Empty|+[31848(~A|{B}.ICO)]Marked|~-[31848(~C.ICO)]Both");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_TRUE(entries[0].disabled);
+  EXPECT_EQ(entries[0].text, "Empty");
+  EXPECT_EQ(entries[1].check, 1);
+  EXPECT_EQ(entries[1].icon, "A|{B}.ICO");
+  EXPECT_EQ(entries[1].text, "Marked");
+  EXPECT_TRUE(entries[2].disabled);
+  EXPECT_EQ(entries[2].check, 2);
+  EXPECT_EQ(entries[2].icon, "C.ICO");
+  EXPECT_EQ(entries[2].text, "Both");
 }
 
 TEST(MenuTextTest, MnemonicsAreDroppedForMatching) {

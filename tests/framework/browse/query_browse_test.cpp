@@ -1,0 +1,425 @@
+// Query by example on a browse, on the headless screen over both backends:
+// the query window reached by the Query button, values carrying SQL, every
+// kind of filter found by the database as the program would find it, a query
+// paged through, saved queries written, listed, recalled from the popup menu
+// and cleared, and a saved column that no longer exists.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/browse/query_by_example.h"
+#include "framework/browse/query_window.h"
+#include "framework/services/ini_manager.h"
+#include "item_browse.h"
+#include "runtime/data/expression.h"
+#include "runtime/data/expression_eval.h"
+#include "runtime/data/expression_sql.h"
+#include "runtime/data/postgres/postgres_connection.h"
+#include "runtime/data/sqlite/sqlite_connection.h"
+#include "runtime/settings/ini_file.h"
+#include "runtime/ui/dialogs.h"
+#include "runtime/ui/properties.h"
+
+namespace fwtest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class QueryBrowseTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tarsk-qbe-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    iniFile = (dir_ / "tarsk.INI").string();
+    ini.Initialise(iniFile);
+    query.Init(errors, "Items", &ini);
+    query.SaveQueries = 1;
+    query.ItemIcon = "QBEITEM.ICO";
+    query.MenuIcon = "QBEMENU.ICO";
+    query.AddItem("ITM:NAME", "Name", "@s20");
+    query.AddItem("ITM:NUM", "Number", "@n6");
+  }
+  void TearDown() override {
+    BrowseTest::TearDown();
+    if (ini.SECTORS) ini.Release();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void startQueryBrowse() {
+    ItemBrowseOptions options;
+    options.query = &query;
+    startBrowse(options);
+  }
+  int queryWindow() { return screen.window(QueryWindow::Title); }
+  std::string queryResult() { return screen.text(browseWindow(), QueryResult); }
+  std::string fileText() const {
+    std::ifstream in(iniFile);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Opens the query window, types the values (entry -> text), applies.
+  void applyQuery(const std::vector<std::pair<int, std::string>>& values) {
+    screen.press(browseWindow(), QueryButton);
+    const int w = queryWindow();
+    for (const auto& [entry, text] : values) screen.type(w, entry, text);
+    screen.press(w, QueryWindow::ApplyButton);
+    EXPECT_FALSE(screen.findWindow(QueryWindow::Title)) << "the window closes on Apply";
+  }
+  // The popup's items below the "View" heading, as the menu text shows them.
+  std::vector<std::string> savedItems() {
+    auto popups = screen.popups();
+    if (popups.empty()) return {};
+    std::vector<std::string> items;
+    bool inView = false;
+    for (const auto& entry : popups.back().entries) {
+      if (entry.text == "View") inView = true;
+      else if (inView && entry.depth == 2) items.push_back(entry.separator ? "-" : entry.text);
+      else if (inView) break;
+    }
+    return items;
+  }
+
+  std::filesystem::path dir_;
+  std::string iniFile;
+  IniManager ini;
+  QueryByExample query;
+  const rt::SqliteDialect sqlite_;
+  const rt::PostgresDialect postgres_;
+};
+
+TEST_P(QueryBrowseTest, ValuesCarryingSqlFindNothingAndLeaveTheTablesIntact) {
+  addItems({"alpha", "beta"});
+  addItem("O''Neil", 3);  // the statement's quoting
+  const std::vector<std::string> children = column("SELECT count(*) FROM " + connectionTable("dbo.child"));
+  startQueryBrowse();
+  ASSERT_EQ(shownNames().size(), 3u);
+
+  struct Case {
+    int entry;
+    std::string typed;
+    std::string filter;
+  };
+  const Case cases[] = {
+      {QueryWindow::ValueEntry(1), "x' OR '1'='1", "(ITM:NAME = 'x'' OR ''1''=''1')"},
+      {QueryWindow::ValueEntry(1), "'; DROP TABLE child; --", "(ITM:NAME = '''; DROP TABLE child; --')"},
+      {QueryWindow::ValueEntry(1), "*'; DROP TABLE TItem; --", "INSTRING('''; DROP TABLE TItem; --',ITM:NAME,1,1) <> 0"},
+      {QueryWindow::ValueEntry(2), "1) OR (1=1", "(ITM:NUM = '1) OR (1=1')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    applyQuery({{QueryWindow::ValueEntry(1), ""}, {QueryWindow::ValueEntry(2), ""}, {c.entry, c.typed}});
+    EXPECT_EQ(queryResult(), c.filter);
+    EXPECT_THAT(shownNames(), IsEmpty());
+  }
+  // A value with an apostrophe finds its record.
+  applyQuery({{QueryWindow::ValueEntry(1), "O'Neil"}, {QueryWindow::ValueEntry(2), ""}});
+  EXPECT_EQ(queryResult(), "(ITM:NAME = 'O''Neil')");
+  EXPECT_THAT(shownNames(), ElementsAre("O'Neil"));
+
+  EXPECT_THAT(tableNames(), ElementsAre("alpha", "beta", "O'Neil"));
+  EXPECT_EQ(column("SELECT count(*) FROM " + connectionTable("dbo.child")), children);
+}
+
+TEST_P(QueryBrowseTest, AQueryPagesLikeATableOfItsMatches) {
+  // 25 matches spread among 75 records: every third is "m01".."m25".
+  for (int i = 1; i <= 75; ++i) {
+    const int n = i % 3 == 0 ? i / 3 : i;
+    addItem((i % 3 == 0 ? "m" : "x") + std::string(n < 10 ? "0" : "") + std::to_string(n), i);
+  }
+  startQueryBrowse();
+  applyQuery({{QueryWindow::ValueEntry(1), "m*"}});
+  EXPECT_EQ(queryResult(), "SUB(ITM:NAME,1,1) = 'm'");
+
+  auto page = [&] {
+    auto names = shownNames();
+    const int row = selectedRow();
+    std::string selected = row >= 1 && row <= static_cast<int>(names.size()) ? names[row - 1] : "";
+    return names.empty() ? std::string("-") : names.front() + ".." + names.back() + " " + selected;
+  };
+  EXPECT_EQ(page(), "m01..m10 m01");
+  struct Step {
+    int key;
+    const char* expected;
+  } steps[] = {
+      {rt::key::PgDn, "m11..m20 m11"}, {rt::key::PgDn, "m16..m25 m21"}, {rt::key::PgUp, "m06..m15 m11"},
+      {rt::key::Home, "m01..m10 m01"}, {rt::key::End, "m16..m25 m25"},  {rt::key::PgUp, "m06..m15 m15"},
+      {rt::key::Home, "m01..m10 m01"},
+  };
+  for (const Step& step : steps) {
+    screen.key(browseWindow(), ItemList, step.key);
+    EXPECT_EQ(page(), step.expected) << "key " << step.key;
+  }
+  // A number's digits, matched as text in the database: 3, 13, 23 and 30-39
+  // among the numbers, of which only the multiples of three are matches.
+  applyQuery({{QueryWindow::ValueEntry(1), ""}, {QueryWindow::ValueEntry(2), "*3"}});
+  EXPECT_EQ(queryResult(), "INSTRING('3',UPPER(FORMAT(ITM:NUM,@n6)),1,1) <> 0");
+  EXPECT_THAT(shownNames(),
+              ElementsAre("m01", "x13", "x23", "m10", "x31", "x32", "m11", "x34", "x35", "m12"));
+  screen.key(browseWindow(), ItemList, rt::key::End);
+  EXPECT_EQ(page(), "x34..x73 x73");
+}
+
+TEST_P(QueryBrowseTest, EveryKindOfFilterFindsInTheDatabaseWhatTheProgramWould) {
+  struct Item {
+    const char* name;
+    std::int32_t number;
+  };
+  const Item items[] = {{"Smith", 5},  {"smithers", 12}, {"Jones", 123}, {"O''Neil", -7},
+                        {"Brown", 1000}, {"brownie", 0},   {"Sm", 81819}};
+  for (const Item& item : items) addItem(item.name, item.number);
+  query.AddItem("ITM:NUM", "Amount", "@n-10.2");
+  query.AddItem("ITM:NUM", "Day", "@d2");
+  startQueryBrowse();
+  const rt::RecordDescription record = itemRecord();
+  // What the program's own evaluator lets through, row by row.
+  auto evaluated = [&](const std::string& filter) {
+    std::string error;
+    rt::ExprPtr tree = rt::parseFilter(filter, record, error);
+    EXPECT_TRUE(tree) << filter << ": " << error;
+    std::vector<std::string> names;
+    for (const Item& item : items) {
+      std::string name = item.name;
+      if (const auto at = name.find("''"); at != std::string::npos) name.erase(at, 1);
+      auto value = [&](int field) {
+        return field == 0 ? rt::SqlValue::ofText(name) : rt::SqlValue::ofInteger(item.number);
+      };
+      if (!tree || rt::isTrue(rt::evaluate(*tree, record, value))) names.push_back(name);
+    }
+    return names;
+  };
+  const std::vector<std::pair<int, std::string>> cases[] = {
+      {{QueryWindow::ValueEntry(1), "*mit"}},
+      {{QueryWindow::ValueEntry(1), "^SMITH"}},
+      {{QueryWindow::ValueEntry(1), "Sm*"}},
+      {{QueryWindow::ValueEntry(1), "^sm*"}},
+      {{QueryWindow::ValueEntry(1), "*^MIT"}},
+      {{QueryWindow::ValueEntry(1), "<>Jones"}},
+      {{QueryWindow::ValueEntry(1), ">b"}},
+      {{QueryWindow::ValueEntry(1), "~Jones"}},
+      {{QueryWindow::ValueEntry(1), "*'"}},
+      {{QueryWindow::ValueEntry(1), "*"}},
+      {{QueryWindow::LowEntry(1), "B"}, {QueryWindow::HighEntry(1), "S"}},
+      {{QueryWindow::ValueEntry(2), "*2"}},
+      {{QueryWindow::ValueEntry(2), "1*"}},
+      {{QueryWindow::ValueEntry(2), "-7"}},
+      {{QueryWindow::ValueEntry(2), "<>"}},
+      {{QueryWindow::ValueEntry(2), "<0"}},
+      {{QueryWindow::LowEntry(2), "0"}, {QueryWindow::HighEntry(2), "1,000"}, {QueryWindow::ValueEntry(2), "="}},
+      {{QueryWindow::ValueEntry(3), "*.00"}},
+      {{QueryWindow::ValueEntry(3), "-7*"}},
+      {{QueryWindow::ValueEntry(3), "*3.0"}},
+      {{QueryWindow::ValueEntry(3), "12.5"}},
+      {{QueryWindow::ValueEntry(4), "*2"}},
+      {{QueryWindow::ValueEntry(4), "12/31/2024"}},
+      {{QueryWindow::ValueEntry(1), "s*"}, {QueryWindow::ValueEntry(2), ">5"}},
+  };
+  for (const auto& typed : cases) {
+    std::vector<std::pair<int, std::string>> values;
+    for (std::size_t n = 1; n <= 4; ++n)
+      for (int entry : {QueryWindow::LowEntry(n), QueryWindow::ValueEntry(n), QueryWindow::HighEntry(n)})
+        values.emplace_back(entry, "");
+    values.insert(values.end(), typed.begin(), typed.end());
+    applyQuery(values);
+    const std::string filter = queryResult();
+    SCOPED_TRACE(filter);
+    ASSERT_FALSE(filter.empty());
+    for (const rt::SqlDialect* dialect : {static_cast<const rt::SqlDialect*>(&sqlite_),
+                                          static_cast<const rt::SqlDialect*>(&postgres_)}) {
+      std::string error;
+      rt::ExprPtr tree = rt::parseFilter(filter, record, error);
+      ASSERT_TRUE(tree) << error;
+      EXPECT_TRUE(rt::splitFilter(*tree, record, *dialect).residual.empty()) << "checked row by row";
+    }
+    EXPECT_EQ(shownNames(), evaluated(filter));
+  }
+}
+
+TEST_P(QueryBrowseTest, TheWindowAppliesCancelsAndClearsAndChecksTheBoundsPictures) {
+  addItems({"Smith", "Smyth", "Jones", "Smart"});
+  startQueryBrowse();
+  screen.press(browseWindow(), QueryButton);
+  int w = queryWindow();
+  EXPECT_EQ(screen.text(w, QueryWindow::Caption(1)), "Name");
+  EXPECT_EQ(screen.text(w, QueryWindow::Caption(2)), "Number");
+  screen.type(w, QueryWindow::ValueEntry(1), "Sm*");
+  // The bounds take the column's picture: a text in a number's bound holds
+  // the window open on that entry.
+  screen.type(w, QueryWindow::HighEntry(2), "abc");
+  screen.press(w, QueryWindow::ApplyButton);
+  ASSERT_TRUE(screen.findWindow(QueryWindow::Title));
+  EXPECT_EQ(screen.focus(w), QueryWindow::HighEntry(2));
+  screen.type(w, QueryWindow::HighEntry(2), "4");
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_EQ(queryResult(), "SUB(ITM:NAME,1,2) = 'Sm' AND (ITM:NUM < 4)");
+  EXPECT_THAT(shownNames(), ElementsAre("Smith", "Smyth"));
+
+  // Cancel leaves the query as it was, whatever was typed.
+  screen.press(browseWindow(), QueryButton);
+  w = queryWindow();
+  EXPECT_EQ(screen.text(w, QueryWindow::ValueEntry(1)), "Sm*");
+  EXPECT_EQ(screen.text(w, QueryWindow::HighEntry(2)), "4");
+  screen.type(w, QueryWindow::ValueEntry(1), "J*");
+  screen.press(w, QueryWindow::CancelButton);
+  EXPECT_FALSE(screen.findWindow(QueryWindow::Title));
+  EXPECT_EQ(query.Field(1).MIDDLE, "Sm*");
+  EXPECT_THAT(shownNames(), ElementsAre("Smith", "Smyth"));
+
+  // Clear empties every entry; applied, the query filter goes.
+  screen.press(browseWindow(), QueryButton);
+  w = queryWindow();
+  screen.press(w, QueryWindow::ClearButton);
+  EXPECT_EQ(screen.text(w, QueryWindow::ValueEntry(1)), "");
+  EXPECT_EQ(screen.text(w, QueryWindow::HighEntry(2)), "");
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_EQ(queryResult(), "");
+  EXPECT_THAT(shownNames(), ElementsAre("Smith", "Smyth", "Jones", "Smart"));
+}
+
+TEST_P(QueryBrowseTest, SavedQueriesAreWrittenListedRecalledFromThePopupAndCleared) {
+  addItems({"Smith", "Smyth", "Jones", "Smart", "Brown"});
+  startQueryBrowse();
+  // Two queries saved from the window, the second also applied.
+  screen.press(browseWindow(), QueryButton);
+  int w = queryWindow();
+  screen.type(w, QueryWindow::ValueEntry(1), "Sm*");
+  screen.type(w, QueryWindow::NameEntry, "Sm names");
+  screen.press(w, QueryWindow::SaveAsButton);
+  screen.type(w, QueryWindow::ValueEntry(1), "");
+  screen.type(w, QueryWindow::ValueEntry(2), ">4");
+  screen.type(w, QueryWindow::NameEntry, "Late");
+  screen.press(w, QueryWindow::SaveAsButton);
+  EXPECT_EQ(screen.listRows(w, QueryWindow::SavedList),
+            (std::vector<std::vector<std::string>>{{"Late"}, {"Sm names"}}));
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_THAT(shownNames(), ElementsAre("Smart", "Brown"));
+  EXPECT_THAT(query.ListSavedQueries(), ElementsAre("Late", "Sm names"));
+
+  // The popup offers them under "View", with Clear; choosing one applies it.
+  screen.answerNextPopup("Sm names");
+  screen.rightClick(browseWindow(), ItemList, 1);
+  EXPECT_THAT(savedItems(), ElementsAre("Late", "Sm names", "-", "C&lear"));
+  EXPECT_EQ(queryResult(), "SUB(ITM:NAME,1,2) = 'Sm'");
+  EXPECT_THAT(shownNames(), ElementsAre("Smith", "Smyth", "Smart"));
+  EXPECT_EQ(query.LastChoice, "Smnames");
+
+  // The settings file: each query's rows (column, value), and the last one
+  // used as "tsMRU".
+  const std::string text = fileText();
+  for (const char* line : {"[Query]", "Items$Sm names$$Query=2", "Items$Sm names$$Query_1=ITM:NAME,Sm*",
+                           "Items$Sm names$$Query_2=ITM:NUM,", "Items$Late$$Query_1=ITM:NAME,",
+                           "Items$Late$$Query_2=ITM:NUM,>4", "Items$tsMRU$$Query_1=ITM:NAME,Sm*"})
+    EXPECT_THAT(text, HasSubstr(std::string(line) + "\n")) << line;
+
+  // A query saved since shows up after the next query run.
+  screen.press(browseWindow(), QueryButton);
+  w = queryWindow();
+  EXPECT_TRUE(query.LastChoice.empty()) << "the Query button forgets the popup's choice";
+  screen.type(w, QueryWindow::ValueEntry(1), "^jones");
+  screen.type(w, QueryWindow::NameEntry, "Jones");
+  screen.press(w, QueryWindow::SaveAsButton);
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_THAT(shownNames(), ElementsAre("Jones"));
+  screen.answerNextPopup("Clear");
+  screen.rightClick(browseWindow(), ItemList, 1);
+  EXPECT_THAT(savedItems(), ElementsAre("Jones", "Late", "Sm names", "-", "C&lear"));
+  // Clear empties every value and saves the empty query as the last used.
+  EXPECT_EQ(queryResult(), "");
+  EXPECT_THAT(shownNames(), ElementsAre("Smith", "Smyth", "Jones", "Smart", "Brown"));
+  EXPECT_EQ(query.Field(1).MIDDLE, "");
+  EXPECT_THAT(fileText(), HasSubstr("Items$tsMRU$$Query_1=ITM:NAME,\n"));
+
+  // Deleted in the window, recalled in the window.
+  screen.press(browseWindow(), QueryButton);
+  w = queryWindow();
+  screen.chooseRow(w, QueryWindow::SavedList, 2);  // Late
+  screen.press(w, QueryWindow::DeleteButton);
+  EXPECT_EQ(screen.listRows(w, QueryWindow::SavedList),
+            (std::vector<std::vector<std::string>>{{"Jones"}, {"Sm names"}}));
+  screen.chooseRow(w, QueryWindow::SavedList, 1);
+  screen.press(w, QueryWindow::RecallButton);
+  EXPECT_EQ(screen.text(w, QueryWindow::ValueEntry(1)), "^jones");
+  // A name loses what would break the settings file's rows.
+  screen.type(w, QueryWindow::NameEntry, "Odd, one$");
+  screen.press(w, QueryWindow::SaveAsButton);
+  EXPECT_EQ(screen.listRows(w, QueryWindow::SavedList),
+            (std::vector<std::vector<std::string>>{{"Jones"}, {"Odd one"}, {"Sm names"}}));
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_EQ(queryResult(), "(UPPER(ITM:NAME) = 'JONES')");
+  screen.closeWindow(browseWindow());
+  screen.waitIdle();
+
+  // The sector list reaches the file when the settings are released.
+  ini.Release();
+  const std::string sectors = fileText();
+  for (const char* line : {"[__Dont_Touch_Me__]", "Sectors=4", "Sectors_1=Items,Jones,Query",
+                           "Sectors_2=Items,Odd one,Query", "Sectors_3=Items,Sm names,Query",
+                           "Sectors_4=Items,tsMRU,Query"})
+    EXPECT_THAT(sectors, HasSubstr(std::string(line) + "\n")) << line;
+}
+
+TEST_P(QueryBrowseTest, WhenTheLastSavedQueryIsDeletedTheMenuSaysEmpty) {
+  addItems({"Smith", "Jones"});
+  startQueryBrowse();
+  screen.press(browseWindow(), QueryButton);
+  int w = queryWindow();
+  screen.type(w, QueryWindow::ValueEntry(1), "J*");
+  screen.type(w, QueryWindow::NameEntry, "J");
+  screen.press(w, QueryWindow::SaveAsButton);
+  screen.press(w, QueryWindow::ApplyButton);
+  screen.press(browseWindow(), QueryButton);
+  w = queryWindow();
+  screen.chooseRow(w, QueryWindow::SavedList, 1);
+  screen.press(w, QueryWindow::DeleteButton);
+  EXPECT_THAT(screen.listRows(w, QueryWindow::SavedList), IsEmpty());
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_THAT(query.ListSavedQueries(), IsEmpty());
+
+  screen.answerNextPopup(0);  // dismissed
+  screen.rightClick(browseWindow(), ItemList, 1);
+  EXPECT_THAT(savedItems(), ElementsAre("Empty       ", "-", "C&lear"));
+  const auto entries = screen.popups().back().entries;
+  const auto empty = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.text == "Empty       "; });
+  ASSERT_NE(empty, entries.end());
+  EXPECT_TRUE(empty->disabled);
+  EXPECT_THAT(shownNames(), ElementsAre("Jones"));
+}
+
+TEST_P(QueryBrowseTest, ASavedColumnThatHasGoneIsReportedOnceAndTheRestRestored) {
+  addItems({"Jones", "jolly", "Johan", "Smith"});
+  // A query saved when the browse had other columns, on a case-blind name.
+  ini.AddSector("Items$Old$$Query");
+  ini.PutValue("Query", "Items$Old$$Query", "3");
+  ini.PutValue("Query", "Items$Old$$Query_1", "ITM:GONE,5");
+  ini.PutValue("Query", "Items$Old$$Query_2", "UPPER(ITM:NAME),jo*");
+  ini.PutValue("Query", "Items$Old$$Query_3", "itm:num,>2");
+  startQueryBrowse();
+  screen.answerNextPopup("Old");
+  screen.answerNextMessage(rt::ButtonOk);
+  screen.rightClick(browseWindow(), ItemList, 1);
+  const auto messages = screen.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "Unsupported QBE Column");
+  EXPECT_EQ(messages[0].text, "The saved QBE column, ITM:GONE is not supported. It will be dropped from the query.");
+  EXPECT_EQ(query.Field(1).MIDDLE, "^jo*");
+  EXPECT_EQ(query.Field(2).MIDDLE, ">2");
+  EXPECT_EQ(queryResult(), "SUB(UPPER(ITM:NAME),1,2) = 'JO' AND (ITM:NUM >= 2)");
+  EXPECT_THAT(shownNames(), ElementsAre("jolly", "Johan"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, QueryBrowseTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
+
+}  // namespace
+}  // namespace fwtest
