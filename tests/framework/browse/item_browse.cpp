@@ -144,7 +144,19 @@ ErrorLevel ItemBrowse::Init() {
   browse.ALLOWUNFILLED = options_.allowUnfilled;
   browse.ACTIVEINVISIBLE = options_.activeInvisible;
   browse.QUICKSCAN = options_.quickScan;
-  browse.ASKPROCEDURE = 1;
+  browse.ASKPROCEDURE = options_.editInPlace ? 0 : 1;
+  if (options_.editInPlace) {
+    browse.TABACTION = options_.tabAction;
+    browse.ENTERACTION = options_.enterAction;
+    browse.ARROWACTION = options_.arrowAction;
+    browse.FOCUSLOSSACTION = options_.focusLossAction;
+    for (int column : options_.columnsWithoutEditor) browse.EDITLIST->push_back(EditListEntry{column, 0, nullptr});
+    if (options_.insertPlace != 0) {
+      ownEditor = std::make_unique<EditInPlaceManager>();
+      ownEditor->INSERT = options_.insertPlace;
+      browse.EIP = ownEditor.get();
+    }
+  }
   if (options_.buttons) {
     browse.INSERTCONTROL = InsertButton;
     browse.CHANGECONTROL = ChangeButton;

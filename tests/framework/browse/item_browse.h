@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/browse/browse_class.h"
+#include "framework/browse/edit_in_place_manager.h"
 #include "framework/browse/letter_locator.h"
 #include "framework/window/window_manager.h"
 #include "runtime/core/queue.h"
@@ -63,6 +64,13 @@ struct ItemBrowseOptions {
   std::function<std::uint8_t(ItemBrowse& browse, std::uint8_t request)> update;
   // The record buffer's name before the browse starts.
   std::string nameBefore;
+  // Edit in place instead of an update procedure (ASKPROCEDURE 0), with the
+  // browse's action bytes; the columns listed get no editor; a non-zero
+  // insertPlace gives the browse its own manager with that INSERT.
+  bool editInPlace = false;
+  std::uint8_t tabAction = 0, enterAction = 0, arrowAction = 0, focusLossAction = 0;
+  std::vector<int> columnsWithoutEditor;
+  std::uint8_t insertPlace = 0;
 };
 
 class ItemBrowse : public WindowManager {
@@ -80,6 +88,7 @@ class ItemBrowse : public WindowManager {
 
   BrowseClass browse;
   LetterLocator locator;
+  std::unique_ptr<EditInPlaceManager> ownEditor;
   std::int32_t navigation = 0;
 
  private:
