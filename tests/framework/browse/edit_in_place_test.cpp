@@ -330,16 +330,41 @@ TEST_P(EditInPlaceTest, AnInsertThatBreaksAUniqueKeyStaysInEditUntilDiscarded) {
   EXPECT_THAT(tableNames(), ElementsAre("ant", "bee"));
 }
 
+// The event that ends editing - the window closed, another control pressed -
+// completes the row by FOCUSLOSSACTION and is delivered afterwards.
 TEST_P(EditInPlaceTest, ClosingTheWindowWhileEditingSavesByTheFocusLossRuleAndCloses) {
+  for (bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton ? "Close button" : "close box");
+    sql("DELETE FROM " + itemTableName());
+    addItems({"ant", "bee"});
+    startBrowse(inPlace());
+    const int w = browseWindow();
+    change(2);
+    type("boa");
+    if (byButton)
+      screen.press(w, CloseButton);
+    else
+      screen.closeWindow(w);
+    EXPECT_FALSE(screen.findWindow("Items").has_value());
+    EXPECT_EQ(response, RequestCancelled);
+    EXPECT_THAT(tableNames(), ElementsAre("ant", "boa"));
+  }
+}
+
+TEST_P(EditInPlaceTest, ResizingTheWindowWhileEditingSavesTheRowAndTheListFollowsTheWindow) {
   addItems({"ant", "bee"});
-  startBrowse(inPlace());
+  ItemBrowseOptions options = inPlace();
+  options.resizer = true;
+  startBrowse(options);
   const int w = browseWindow();
-  change(2);
-  type("boa");
-  screen.closeWindow(w);
-  EXPECT_FALSE(screen.findWindow("Items").has_value());
-  EXPECT_EQ(response, RequestCancelled);
-  EXPECT_THAT(tableNames(), ElementsAre("ant", "boa"));
+  const int listWidth = screen.control(w, ItemList)->position.width;
+  change(1);
+  type("asp");
+  screen.resize(w, 300, 200);
+  EXPECT_EQ(editedColumn(), 0);
+  EXPECT_THAT(tableNames(), ElementsAre("asp", "bee"));
+  // The window took its new size: the list follows it.
+  EXPECT_GT(screen.control(w, ItemList)->position.width, listWidth);
 }
 
 TEST_P(EditInPlaceTest, ClosingWhileInsertingAndKeepingTheRowStillClosesWithoutAddingIt) {

@@ -10,50 +10,25 @@
 #include <memory>
 
 #include "framework/browse/edit_in_place_manager.h"
-#include "runtime/core/runtime_error.h"
-#include "runtime/data/connection.h"
-#include "runtime/data/database_location.h"
 #include "runtime/data/sql_value.h"
-#include "runtime/ui/program.h"
 #include "runtime/ui/qt/list_box.h"
-#include "runtime/ui/qt/qt_screen.h"
 #include "runtime/ui/qt/screen_controller.h"
 #include "runtime/ui/qt/window_view.h"
-#include "tests/framework/browse/item_browse.h"
+#include "tests/framework/browse/qt/item_screen_test.h"
 
 namespace fwtest {
 namespace {
 
-class EditInPlaceOnScreenTest : public rt::test::BackendTest {
+class EditInPlaceOnScreenTest : public ItemScreenTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    connection_ = rt::threadConnection(rt::resolveDatabase(""));
-    ASSERT_TRUE(connection_) << rt::fileErrorText();
-    for (const std::string& statement : itemTableStatements(postgres()))
-      ASSERT_TRUE(connection_->runText(statement, nullptr)) << rt::fileErrorText();
-    table_ = connection_->dialect().tableName("dbo.TItem");
-    for (const char* name : {"ant", "bee", "cat"})
-      ASSERT_TRUE(connection_->runText("INSERT INTO " + table_ + " (\"IName\") VALUES ('" + name + "')", nullptr));
     EditInPlaceModule(0);
-    errors_.Initialise();
-    files_ = std::make_unique<ItemFiles>(errors_);
-    screen_ = std::make_unique<rt::QtScreen>();
-    rt::installScreen(screen_.get());
+    setUpWith({{"ant", 1}, {"bee", 2}, {"cat", 3}});
   }
   void TearDown() override {
-    if (program_) program_->end();
-    program_.reset();
-    rt::installScreen(nullptr);
-    screen_.reset();
-    files_.reset();
-    errors_.Release();
+    ItemScreenTest::TearDown();
     EditInPlaceModule(1);
-    BackendTest::TearDown();
   }
-
-  static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
 
   std::vector<std::string> names() {
     std::vector<rt::SqlRow> rows;
@@ -62,13 +37,6 @@ class EditInPlaceOnScreenTest : public rt::test::BackendTest {
     for (const rt::SqlRow& row : rows) result.push_back(row.at(0).text);
     return result;
   }
-
-  ErrorManager errors_;
-  std::shared_ptr<rt::Connection> connection_;
-  std::string table_;
-  std::unique_ptr<ItemFiles> files_;
-  std::unique_ptr<rt::QtScreen> screen_;
-  std::unique_ptr<rt::Program> program_;
 };
 
 TEST_P(EditInPlaceOnScreenTest, KeysTypedIntoTheCellEditorAreSavedByEnter) {
