@@ -193,6 +193,31 @@ TEST_P(EditInPlaceTest, NewRowsGoBeforeTheSelectedRowOrAfterTheLastRecord) {
   }
 }
 
+// A numbered record is stored as soon as it is primed: a discarded insert
+// takes it back out of the table, a saved one keeps its number.
+TEST_P(EditInPlaceTest, ADiscardedInsertCancelsItsNumberAndASavedOneKeepsIt) {
+  addItems({"ant", "bee"});
+  files.reset();
+  files = std::make_unique<ItemFiles>(errors, true);
+  startBrowse(inPlace());
+  const int w = browseWindow();
+  screen.chooseRow(w, ItemList, 2);
+  screen.press(w, InsertButton);
+  EXPECT_THAT(numbers(), ElementsAre("1", "2", "3"));
+  EXPECT_EQ(screen.text(w, editor().second), "");
+  type("cow");
+  key(rt::key::Esc);
+  EXPECT_THAT(tableNames(), ElementsAre("ant", "bee"));
+  EXPECT_THAT(shownNames(), ElementsAre("ant", "bee"));
+
+  screen.press(w, InsertButton);
+  type("cow");
+  key(rt::key::Enter);
+  EXPECT_THAT(tableNames(), ElementsAre("ant", "bee", "cow"));
+  EXPECT_THAT(numbers(), ElementsAre("1", "2", "3"));
+  EXPECT_THAT(shownNames(), ElementsAre("ant", "bee", "cow"));
+}
+
 TEST_P(EditInPlaceTest, AnInsertIntoAFullPageDropsARowAndBringsItBackWhenDiscarded) {
   addNumbered(12);
   startBrowse(inPlace());

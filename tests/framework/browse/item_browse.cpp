@@ -65,11 +65,12 @@ rt::TableDescription itemTable() {
   return t;
 }
 
-ItemFiles::ItemFiles(ErrorManager& errors) {
+ItemFiles::ItemFiles(ErrorManager& errors, bool numbered) {
   manager.Init(file, errors);
   manager.CREATE = 0;
   for (std::size_t k = 0; k < file.table().keys.size(); ++k)
-    manager.AddKey(static_cast<FileKey>(k), "TItem " + file.table().keys[k].label);
+    manager.AddKey(static_cast<FileKey>(k), "TItem " + file.table().keys[k].label,
+                   numbered && k == ItemByNumber ? 1 : 0);
   relations.Init(manager, true);
 }
 

@@ -29,7 +29,9 @@ enum ItemKey { ItemPK = 0, ItemByName = 1, ItemByNumber = 2 };
 
 // The item table's file with its managers; one per test.
 struct ItemFiles {
-  explicit ItemFiles(ErrorManager& errors);
+  // numbered: the number key numbers new records, storing them as they are
+  // primed (the framework's own numbering by adding the record early).
+  explicit ItemFiles(ErrorManager& errors, bool numbered = false);
   ~ItemFiles();
 
   rt::Record record{itemRecord()};
