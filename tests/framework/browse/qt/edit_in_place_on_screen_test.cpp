@@ -3,6 +3,7 @@
 // focus, real key presses edit the value and Enter saves it to the table.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,9 +75,12 @@ TEST_P(EditInPlaceOnScreenTest, KeysTypedIntoTheCellEditorAreSavedByEnter) {
   edit->selectAll();
   QTest::keyClicks(edit, "bat");
   QTest::keyClick(edit, Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return list->cellText(2, 1) == "bat"; }));
-  EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
+  // The entry goes when editing has ended, after the row was saved.
+  QPointer<QLineEdit> entry(edit);
+  ASSERT_TRUE(waitFor([&] { return entry.isNull(); }));
   EXPECT_EQ(names(), (std::vector<std::string>{"ant", "bat", "cat"}));
+  EXPECT_TRUE(waitFor([&] { return list->cellText(2, 1) == "bat"; }));
+  EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EditInPlaceOnScreenTest, ::testing::Values("sqlite", "postgresql"),
