@@ -510,7 +510,7 @@ void WindowView::raiseCellEditors() {
     if (c->state.type != ControlType::List) continue;
     for (const auto& [key, value] : c->state.other)
       if (key.first == prop::Edit)
-        if (QWidget* editor = controlWidget(value.empty() ? 0 : std::stoi(value)); editor && editor != c->widget)
+        if (QWidget* editor = controlWidget(std::atoi(value.c_str())); editor && editor != c->widget)
           editor->raise();
   }
 }
