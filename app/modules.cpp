@@ -2,6 +2,7 @@
 
 #include "app/dictionary.h"
 #include "app/globals.h"
+#include "framework/browse/edit_in_place_manager.h"
 #include "framework/data/file_registry.h"
 
 namespace {
@@ -27,7 +28,7 @@ void FileLayer(int closing) {
     GlobalFileRegistry.Init();
 }
 
-constexpr rt::ModuleInitialiser Modules[] = {DictionaryBehaviour, ProgramData, FileLayer};
+constexpr rt::ModuleInitialiser Modules[] = {DictionaryBehaviour, ProgramData, FileLayer, EditInPlaceModule};
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // Opens sample windows with every kind of control the screen shows: the
 // application frame with its menus and toolbar, a browse with its list (and
 // query by example: a Query button, the query's text, saved queries in its
-// popup menu), a form with a sheet, entries, a check box and a group, on
-// threads of their own. With --screenshot DIR it saves a picture of each window and ends.
+// popup menu), a form with a sheet, entries, a check box and a group, and a
+// browse of the child table edited in place, on threads of their own. With
+// --screenshot DIR it saves a picture of each window and ends.
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
@@ -21,7 +22,17 @@
 #include "framework/errors/error_manager.h"
 #include "framework/services/ini_manager.h"
 #include "framework/services/popup_manager.h"
+
+#include "app/dictionary.h"
+#include "app/globals.h"
+#include "app/procedure_windows.h"
+#include "app/program.h"
+#include "framework/browse/browse_class.h"
+#include "framework/window/window_manager.h"
 #include "runtime/core/queue.h"
+#include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/sqlite/sqlite_backend.h"
+#include "runtime/data/view.h"
 #include "runtime/core/threads.h"
 #include "runtime/data/expression.h"
 #include "runtime/data/expression_eval.h"
@@ -328,7 +339,83 @@ void form(std::string_view) {
   }
 }
 
-int galleryMain() {
+// --- A browse of the child table edited in place
+
+namespace in_place {
+constexpr int List = 1, Insert = 2, Change = 3, Delete = 4, Close = 5;
+constexpr int NameColumn = 1, ParentColumn = 2, IdColumn = 3;
+}  // namespace in_place
+
+WindowDefinition childInPlaceDefinition(Queue* rows) {
+  using namespace in_place;
+  WindowDefinition d;
+  d.title = "Edit the child File in place";
+  d.kind = WindowKind::MdiChild;
+  d.position = Rect{DefaultPosition, DefaultPosition, 200, 150};
+  d.flags = WindowSystemMenu | WindowResizable;
+  d.controls = {controls::list(List, "44L|M~Chi Name~L(2)@s10@64L|M~Par Sysid~C(0)@n-14@64L|M~Sysid~C(0)@n-14@",
+                               {4, 4, 190, 2 + 10 + 9 * 12}, rows),
+                button(Insert, "&Insert", {4, 128, 40, 14}), button(Change, "&Change", {48, 128, 40, 14}),
+                button(Delete, "&Delete", {92, 128, 40, 14}), button(Close, "Close", {150, 128, 40, 14})};
+  return d;
+}
+
+// Tab on the last column asks whether to save, Enter saves, and Down saves
+// and goes on editing the same column of the next record. The server
+// numbers the records, so their id column is shown but not edited.
+class ChildInPlaceBrowse : public WindowManager {
+ public:
+  ErrorLevel Init() override {
+    using namespace in_place;
+    if (ErrorLevel level = WindowManager::Init(); level != LevelSilent) return level;
+    VCRREQUEST = &navigation_;
+    ERRORS = &GlobalErrors;
+    AddCloseButton(Close, RequestCancelled);
+    ChildRelations->Open(false);
+    opened_ = true;
+    view_ = std::make_unique<View>(child);
+    browse_.Init(List, rows_.field("VIEWPOSITION"), *this, *ChildRelations, rows_, *view_);
+    window_ = std::make_unique<Window>(childInPlaceDefinition(&rows_));
+    window_->open();
+    browse_.AddSortOrder(nullptr, CHI_PK_CHILD);
+    for (const char* field : {"CHI:CHINAME", "CHI:PARSYSID", "CHI:SYSID"})
+      browse_.AddColumn(AnyRef::field(child_Record, field), rows_.field(field));
+    browse_.ASKPROCEDURE = 0;
+    browse_.TABACTION = 0;               // ask
+    browse_.ENTERACTION = 1;             // save
+    browse_.ARROWACTION = 1 + 8 + 16;    // save, next record, same column
+    browse_.FOCUSLOSSACTION = 0;         // save
+    browse_.EDITLIST->push_back(EditListEntry{IdColumn, 0, nullptr});
+    browse_.INSERTCONTROL = Insert;
+    browse_.CHANGECONTROL = Change;
+    browse_.DELETECONTROL = Delete;
+    RegisterAlertKeys();
+    return LevelSilent;
+  }
+
+  ErrorLevel Kill() override {
+    ErrorLevel level = WindowManager::Kill();
+    if (opened_) ChildRelations->Close(false);
+    opened_ = false;
+    window_.reset();
+    return level;
+  }
+
+ private:
+  Queue rows_{ChildListRow()};
+  std::unique_ptr<View> view_;
+  std::unique_ptr<Window> window_;
+  BrowseClass browse_;
+  std::int32_t navigation_ = 0;
+  bool opened_ = false;
+};
+
+void childInPlace(std::string_view) {
+  ChildInPlaceBrowse procedure;
+  procedure.Run();
+}
+
+void galleryFrame() {
   Window frame(frameDefinition());
   frame.open();
   AcceptLoop loop(frame);
@@ -336,9 +423,17 @@ int galleryMain() {
     if (loop.event().number == event::OpenWindow) {
       startThread(browse);
       startThread(form);
+      startThread(childInPlace);
     }
   }
-  return 0;
+}
+
+// The program's own start-up and close-down around the gallery's frame, so
+// that the child table and edit in place are there as in the program.
+int galleryMain() {
+  ProgramParts parts = BuiltProgramParts();
+  parts.Main = galleryFrame;
+  return ProgramEntry(parts);
 }
 
 void saveScreenshots(rt::QtScreen& screen, const QString& folder) {
@@ -350,11 +445,16 @@ void saveScreenshots(rt::QtScreen& screen, const QString& folder) {
   if (auto* form = controller.viewByTitle("Changing a FILE_Parent Record")) {
     form->outerWidget()->grab().save(folder + "/form.png");
   }
+  if (auto* inPlace = controller.viewByTitle("Edit the child File in place")) {
+    inPlace->outerWidget()->grab().save(folder + "/in_place.png");
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  rt::registerSqliteBackend();
+  rt::registerPostgresBackend();
   rt::QtScreen screen(argc, argv);
   QString screenshots;
   for (int i = 1; i + 1 < argc; ++i)
@@ -363,12 +463,13 @@ int main(int argc, char** argv) {
   rt::Program program(galleryMain);
   program.start();
   if (!screenshots.isEmpty()) {
-    // Waits until the three windows are up and have been drawn once.
+    // Waits until the windows are up and have been drawn once.
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
       auto& controller = screen.controller();
       if (!controller.frame() || !controller.viewByTitle("Browse the FILE_Parent File") ||
-          !controller.viewByTitle("Changing a FILE_Parent Record"))
+          !controller.viewByTitle("Changing a FILE_Parent Record") ||
+          !controller.viewByTitle("Edit the child File in place"))
         return;
       poll->stop();
       QTimer::singleShot(500, [&] {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "framework/browse/cell_editor.h"
 #include "framework/data/relation_manager.h"
 #include "framework/window/window_manager.h"
 #include "runtime/core/fixed_text.h"

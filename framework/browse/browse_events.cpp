@@ -234,7 +234,19 @@ std::uint8_t BrowseClass::AskInPlace(std::uint8_t request) {
     FREEEIP = EIP ? 1 : 0;
   }
   if (!EIP) return RequestCancelled;
-  return EIP->EditRequest(*this, request);
+  InPlaceLinks links;
+  links.ARROW = &ARROWACTION;
+  links.ENTER = &ENTERACTION;
+  links.FOCUSLOSS = &FOCUSLOSSACTION;
+  links.TAB = &TABACTION;
+  links.BC = this;
+  links.EQ = EDITLIST.get();
+  links.FIELDS = FIELDS.get();
+  links.LISTCONTROL = LISTCONTROL;
+  links.ERRORS = WINDOW->ERRORS;
+  links.VCRREQUEST = WINDOW->VCRREQUEST;
+  EIP->Attach(links);
+  return EIP->EditRequest(request);
 }
 
 // --- Alert keys and popup items

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/core/any_ref.h"
 
@@ -34,12 +35,34 @@ class BrowseQuery {
   virtual void ClearLastChoice() = 0;
 };
 
+class ErrorManager;
+class FieldPairs;
+struct EditListEntry;
+
+// What a browse hands its in-place editor: its action bytes, itself, its
+// column editors and columns, its list control, the window's error manager
+// and the window's navigation request. The editor keeps the references,
+// so that a change of an action byte between runs takes effect.
+struct InPlaceLinks {
+  std::uint8_t* ARROW = nullptr;
+  std::uint8_t* ENTER = nullptr;
+  std::uint8_t* FOCUSLOSS = nullptr;
+  std::uint8_t* TAB = nullptr;
+  BrowseClass* BC = nullptr;
+  std::vector<EditListEntry>* EQ = nullptr;
+  FieldPairs* FIELDS = nullptr;
+  std::int32_t LISTCONTROL = 0;
+  ErrorManager* ERRORS = nullptr;
+  std::int32_t* VCRREQUEST = nullptr;
+};
+
 // Edits one request (1 insert, 2 change, 3 delete) in the browse's list
 // itself, on the browse's window; answers the response (1 completed).
 class BrowseInPlaceEditor {
  public:
   virtual ~BrowseInPlaceEditor() = default;
-  virtual std::uint8_t EditRequest(BrowseClass& browse, std::uint8_t request) = 0;
+  virtual void Attach(const InPlaceLinks& links) = 0;
+  virtual std::uint8_t EditRequest(std::uint8_t request) = 0;
 };
 
 // Makes the default in-place editor of a browse that has none; the edit in
@@ -49,20 +72,9 @@ using InPlaceEditorFactory = std::function<std::unique_ptr<BrowseInPlaceEditor>(
 void SetDefaultInPlaceEditor(InPlaceEditorFactory factory);
 std::unique_ptr<BrowseInPlaceEditor> MakeDefaultInPlaceEditor();
 
-// The editor of one column of a list edited in place: the entry control it
-// lays over the cell and the value that control edits.
-class CellEditor {
- public:
-  CellEditor() = default;
-  CellEditor(const CellEditor&) = delete;
-  CellEditor& operator=(const CellEditor&) = delete;
-  virtual ~CellEditor() = default;
-
-  std::int32_t FEQ = 0;
-  rt::AnyRef USEVAR;
-  std::int32_t LISTBOXFEQ = 0;
-  std::uint8_t READONLY = 0;
-};
+// The editor of one column of a list edited in place. The full class, with
+// the entry control it lays over the cell, is the edit in place module's.
+class CellEditor;
 
 // An entry of a browse's list of column editors.
 struct EditListEntry {

@@ -12,9 +12,6 @@
 namespace rt {
 namespace {
 
-constexpr int kListRowHeight = 9;     // dialog units per list row
-constexpr int kListHeaderHeight = 10;
-constexpr int kListBorder = 2;
 
 std::string trimmed(std::string_view text, bool left) {
   std::size_t end = text.find_last_not_of(' ');

@@ -188,6 +188,7 @@ void applyInput(Window& window, const UserInput& in) {
       }
       c->state.selected = in.row;
       detail::sendControl(s, *c);
+      detail::placeCellEditors(s, *c);
       if (c->state.type == ControlType::Sheet) detail::redecide(s);
       userEvent(s, event::NewSelection, in.control, key::MouseLeft);
       break;

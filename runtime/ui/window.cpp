@@ -156,6 +156,7 @@ void Window::destroy(int control) {
                          [&](const auto& c) { return c->state.number == control; });
   if (it == s.controls.end()) return;
   s.controls.erase(it);
+  detail::forgetCellEditor(s, control);
   if (s.focus == control) s.focus = 0;
   if (s.open) model::emit(screen::ControlDestroyed{s.window.id, control});
 }
@@ -212,6 +213,7 @@ void Window::setPosition(int control, const Rect& rect) {
   c->state.position = rect;
   c->state.rowsShown = detail::rowsShown(*c);
   detail::sendControl(*owner->state_, *c);
+  detail::placeCellEditors(*owner->state_, *c);
 }
 
 void Window::select(int control) {

@@ -192,6 +192,14 @@ void Window::set(int control, PropertyId property, const Value& value) {
       else
         cs.alerts[property.index] = number;
       break;
+    case prop::Edit:
+      if (cs.type != ControlType::List) {
+        cs.other[{property.number, property.index}] = value.toText();
+        break;
+      }
+      detail::setCellEditor(os, c, property.index, number);
+      detail::sendControl(os, c);
+      return;
     case prop::Type:
     case prop::Visible:
     case prop::Items:
@@ -201,6 +209,8 @@ void Window::set(int control, PropertyId property, const Value& value) {
   }
   cs.rowsShown = rowsShown(c);
   detail::sendControl(os, c);
+  // A control laid over a cell follows the selected row, the list's place and its columns.
+  if (cs.type == ControlType::List) detail::placeCellEditors(os, c);
   const bool reachesOthers = property.number == prop::Hide || property.number == prop::Parent ||
                              (property.number == prop::Selected && cs.type == ControlType::Sheet);
   if (reachesOthers) detail::redecide(os);

@@ -53,6 +53,11 @@ struct Window::State {
 
 namespace detail {
 
+// A list's measures in dialog units: rows, the header, the frame (both sides).
+inline constexpr int kListRowHeight = 9;
+inline constexpr int kListHeaderHeight = 10;
+inline constexpr int kListBorder = 2;
+
 Window::State& stateOf(Window& window);
 const Window::State& stateOf(const Window& window);
 
@@ -99,6 +104,16 @@ bool isEntryLike(ControlType type);
 // required and the text is blank.
 bool storeText(Control& control, const std::string& text, bool requireValue = false);
 void displayControl(Window::State& state, Control& control);
+
+// Controls laid over a list's cells (the list's Edit property by column):
+// the cell of a column in a row, in dialog units; the editors placed over
+// the selected row's cells (hidden while that row is not shown); one
+// column's editor set (0 removes it, hiding the control); a destroyed
+// control forgotten by every list.
+Rect cellRect(const Control& list, int column, int row);
+void placeCellEditors(Window::State& state, Control& list);
+void setCellEditor(Window::State& state, Control& list, int column, int editor);
+void forgetCellEditor(Window::State& state, int editor);
 
 // Gives a control the focus: switches tabs as needed and queues Selected.
 void focusControl(Window& window, int number);

@@ -296,9 +296,11 @@ void HeadlessScreen::key(int window, int control, int keyCode, int keyChar) {
 void HeadlessScreen::chooseRow(int window, int list, int row) { act(window, UserInput::choose(list, row)); }
 void HeadlessScreen::chooseTab(int window, int sheet, int tab) { act(window, UserInput::choose(sheet, tab)); }
 
-void HeadlessScreen::doubleClick(int window, int list, int row) {
-  act(window, UserInput::choose(list, row));
-  act(window, UserInput::key(list, key::MouseLeft2, 0, row));
+void HeadlessScreen::doubleClick(int window, int list, int row, int column) {
+  UserInput choose = UserInput::choose(list, row);
+  choose.column = column;
+  act(window, choose);
+  act(window, UserInput::key(list, key::MouseLeft2, 0, row, column));
 }
 
 void HeadlessScreen::rightClick(int window, int list, int row) {

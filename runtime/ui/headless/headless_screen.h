@@ -92,7 +92,7 @@ class HeadlessScreen : public ScreenBackend {
   void key(int window, int control, int keyCode, int keyChar = 0);
   void chooseRow(int window, int list, int row);
   void chooseTab(int window, int sheet, int tab);  // tab: 1-based place on the sheet
-  void doubleClick(int window, int list, int row);
+  void doubleClick(int window, int list, int row, int column = 0);
   void rightClick(int window, int list, int row);
   void scroll(int window, int list, int scrollEvent);
   void dragThumb(int window, int list, int position);

@@ -501,6 +501,18 @@ void WindowView::applyControl(ControlView& view) {
   }
   widget->setGeometry(geometry);
   widget->setVisible(view.state.shown);
+  if (s.type == ControlType::List || isEntryLike(s.type)) raiseCellEditors();
+}
+
+void WindowView::raiseCellEditors() {
+  // A control the model lays over a list's cell is drawn above the list.
+  for (auto& c : controls_) {
+    if (c->state.type != ControlType::List) continue;
+    for (const auto& [key, value] : c->state.other)
+      if (key.first == prop::Edit)
+        if (QWidget* editor = controlWidget(std::atoi(value.c_str())); editor && editor != c->widget)
+          editor->raise();
+  }
 }
 
 void WindowView::applyEntry(ControlView& view) {

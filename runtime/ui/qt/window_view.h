@@ -90,6 +90,7 @@ class WindowView : public QObject {
   void applyTab(ControlView& view);
   void applyMenuOrToolbar(ControlView& view);
   void restack();
+  void raiseCellEditors();
   ControlView* find(int number);
   const ControlView* find(int number) const;
   void connectControl(ControlView& view);

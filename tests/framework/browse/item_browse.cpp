@@ -65,11 +65,12 @@ rt::TableDescription itemTable() {
   return t;
 }
 
-ItemFiles::ItemFiles(ErrorManager& errors) {
+ItemFiles::ItemFiles(ErrorManager& errors, bool numbered) {
   manager.Init(file, errors);
   manager.CREATE = 0;
   for (std::size_t k = 0; k < file.table().keys.size(); ++k)
-    manager.AddKey(static_cast<FileKey>(k), "TItem " + file.table().keys[k].label);
+    manager.AddKey(static_cast<FileKey>(k), "TItem " + file.table().keys[k].label,
+                   numbered && k == ItemByNumber ? 1 : 0);
   relations.Init(manager, true);
 }
 
@@ -148,7 +149,19 @@ ErrorLevel ItemBrowse::Init() {
   browse.ALLOWUNFILLED = options_.allowUnfilled;
   browse.ACTIVEINVISIBLE = options_.activeInvisible;
   browse.QUICKSCAN = options_.quickScan;
-  browse.ASKPROCEDURE = 1;
+  browse.ASKPROCEDURE = options_.editInPlace ? 0 : 1;
+  if (options_.editInPlace) {
+    browse.TABACTION = options_.tabAction;
+    browse.ENTERACTION = options_.enterAction;
+    browse.ARROWACTION = options_.arrowAction;
+    browse.FOCUSLOSSACTION = options_.focusLossAction;
+    for (int column : options_.columnsWithoutEditor) browse.EDITLIST->push_back(EditListEntry{column, 0, nullptr});
+    if (options_.insertPlace != 0) {
+      ownEditor = std::make_unique<EditInPlaceManager>();
+      ownEditor->INSERT = options_.insertPlace;
+      browse.EIP = ownEditor.get();
+    }
+  }
   if (options_.buttons) {
     browse.INSERTCONTROL = InsertButton;
     browse.CHANGECONTROL = ChangeButton;

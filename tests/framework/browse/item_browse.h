@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/browse/browse_class.h"
+#include "framework/browse/edit_in_place_manager.h"
 #include "framework/browse/letter_locator.h"
 #include "framework/window/window_manager.h"
 #include "runtime/core/queue.h"
@@ -28,7 +29,9 @@ enum ItemKey { ItemPK = 0, ItemByName = 1, ItemByNumber = 2 };
 
 // The item table's file with its managers; one per test.
 struct ItemFiles {
-  explicit ItemFiles(ErrorManager& errors);
+  // numbered: the number key numbers new records, storing them as they are
+  // primed (the framework's own numbering by adding the record early).
+  explicit ItemFiles(ErrorManager& errors, bool numbered = false);
   ~ItemFiles();
 
   rt::Record record{itemRecord()};
@@ -68,6 +71,13 @@ struct ItemBrowseOptions {
   // uses the query (which the test owns) and shares it between its orders.
   BrowseQuery* query = nullptr;
   std::uint8_t queryShared = 0;
+  // Edit in place instead of an update procedure (ASKPROCEDURE 0), with the
+  // browse's action bytes; the columns listed get no editor; a non-zero
+  // insertPlace gives the browse its own manager with that INSERT.
+  bool editInPlace = false;
+  std::uint8_t tabAction = 0, enterAction = 0, arrowAction = 0, focusLossAction = 0;
+  std::vector<int> columnsWithoutEditor;
+  std::uint8_t insertPlace = 0;
 };
 
 class ItemBrowse : public WindowManager {
@@ -85,6 +95,7 @@ class ItemBrowse : public WindowManager {
 
   BrowseClass browse;
   LetterLocator locator;
+  std::unique_ptr<EditInPlaceManager> ownEditor;
   std::int32_t navigation = 0;
 
  private:

@@ -10,51 +10,21 @@
 
 #include <memory>
 
-#include "runtime/core/runtime_error.h"
-#include "runtime/data/connection.h"
-#include "runtime/data/database_location.h"
-#include "runtime/ui/program.h"
 #include "runtime/ui/qt/list_box.h"
-#include "runtime/ui/qt/qt_screen.h"
 #include "runtime/ui/qt/screen_controller.h"
 #include "runtime/ui/qt/window_view.h"
-#include "tests/framework/browse/item_browse.h"
+#include "tests/framework/browse/qt/item_screen_test.h"
 
 namespace fwtest {
 namespace {
 
-class BrowseOnScreenTest : public rt::test::BackendTest {
+class BrowseOnScreenTest : public ItemScreenTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    auto connection = rt::threadConnection(rt::resolveDatabase(""));
-    ASSERT_TRUE(connection) << rt::fileErrorText();
-    for (const std::string& statement : itemTableStatements(postgres()))
-      ASSERT_TRUE(connection->runText(statement, nullptr)) << rt::fileErrorText();
-    const std::string table = connection->dialect().tableName("dbo.TItem");
-    for (int i = 1; i <= 40; ++i) {
-      std::string name = (i < 10 ? "r0" : "r") + std::to_string(i);
-      ASSERT_TRUE(connection->runText("INSERT INTO " + table + " (\"IName\", \"INum\") VALUES ('" + name + "', " +
-                                          std::to_string(i) + ")",
-                                      nullptr));
-    }
-    errors_.Initialise();
-    files_ = std::make_unique<ItemFiles>(errors_);
-    screen_ = std::make_unique<rt::QtScreen>();
-    rt::installScreen(screen_.get());
+    std::vector<std::pair<std::string, int>> items;
+    for (int i = 1; i <= 40; ++i) items.emplace_back((i < 10 ? "r0" : "r") + std::to_string(i), i);
+    setUpWith(items);
   }
-  void TearDown() override {
-    if (program_) program_->end();
-    program_.reset();
-    rt::installScreen(nullptr);
-    screen_.reset();
-    files_.reset();
-    errors_.Release();
-    BackendTest::TearDown();
-  }
-
-  static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
 
   // Starts the browse and waits for its list to show the first page.
   rt::qt::ListBox* startBrowse() {
@@ -81,10 +51,6 @@ class BrowseOnScreenTest : public rt::test::BackendTest {
     });
   }
 
-  ErrorManager errors_;
-  std::unique_ptr<ItemFiles> files_;
-  std::unique_ptr<rt::QtScreen> screen_;
-  std::unique_ptr<rt::Program> program_;
 };
 
 TEST_P(BrowseOnScreenTest, KeysTheWheelAndTheThumbPageThroughTheTable) {
