@@ -17,8 +17,15 @@
 // are each operation at the largest size against the smallest, and our last
 // page against each of the two others at every size.
 //
-//   browse_bench <data folder> [rows,rows,...] [--qt-model-max-rows=N]
+//   browse_bench <data folder> [rows,rows,...] [--qt-model-max-rows=N] [--queries-only]
 //   PostgreSQL too when TARSK_DATABASE_URL is set
+//
+// Queries by example at 100,000 and 1,000,000 rows (when those sizes are
+// run): a name typed into the query window as a user types it, Apply timed
+// until the first page of the matches is shown, and End on the filtered list
+// timed; one query matching about 10% of the rows and one about 0.01%, each
+// size on its own and the larger against the smaller side by side.
+// --queries-only runs just these.
 //
 // Tables are kept in the data folder (and in databases tarsk_bench_<rows> on
 // the server) and shared with the view and program benchmarks, so they are
@@ -40,6 +47,7 @@
 #include "bench/offset_peer.h"
 #include "bench/parent_browse.h"
 #include "bench/bench_support.h"
+#include "framework/browse/query_window.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/threads.h"
 #include "runtime/data/connection.h"
@@ -92,12 +100,12 @@ struct Table {
 
 // Starts a browse procedure over the table on a thread of its own and
 // returns once its first page is shown.
-void startBrowse(Table& t, const std::string& title) {
+void startBrowse(Table& t, const std::string& title, bool withQuery = false) {
   // The file resolves its database when a thread opens it.
   rt::overrideDatabase(t.target);
   bench::ParentFiles* files = t.files.get();
-  rt::startThread([files, title](std::string_view) {
-    bench::ParentBrowse procedure(*files, *errors, title);
+  rt::startThread([files, title, withQuery](std::string_view) {
+    bench::ParentBrowse procedure(*files, *errors, title, withQuery);
     procedure.Run();
   });
   screen->waitIdle();
@@ -205,6 +213,148 @@ void checkOperation(const Operation& op, Table& t) {
   t.counter = 0;
 }
 
+// --- Queries by example
+
+// A query typed into the Name entry of the query window: "n5*" (names
+// beginning "n5": n5, n50..n59, n500..n599, ... - 11.1% of the rows at
+// 10^5 and at 10^6) and "n4321*" (n4321, n43210..n43219, n432100..n432199 -
+// 0.011%). The table has no index on ParName, so both are filters the
+// database evaluates row by row along the SysId order.
+struct QueryCase {
+  std::string name;
+  std::string typed;
+  std::string filter;  // what BuildFilter must make of it
+  std::string prefix;
+};
+
+std::vector<QueryCase> queryCases() {
+  return {{"10pct", "n5*", "SUB(FIL:PARNAME,1,2) = 'n5'", "n5"},
+          {"rare", "n4321*", "SUB(FIL:PARNAME,1,5) = 'n4321'", "n4321"}};
+}
+
+// The names matching, in SysId order: the first and the last page's worth,
+// and how many there are.
+struct Matches {
+  std::vector<std::string> first, last;
+  long count = 0;
+};
+
+Matches matches(const QueryCase& q, int rows) {
+  Matches m;
+  for (int x = 1; x <= rows; ++x) {
+    std::string name = "n" + std::to_string(x);
+    if (name.rfind(q.prefix, 0) != 0) continue;
+    ++m.count;
+    if (m.first.size() < static_cast<std::size_t>(bench::ParentRows)) m.first.push_back(name);
+    m.last.push_back(std::move(name));
+    if (m.last.size() > static_cast<std::size_t>(bench::ParentRows)) m.last.erase(m.last.begin());
+  }
+  return m;
+}
+
+std::string queryTitle(const Table& t) { return "Queried parents " + t.name(); }
+
+void openQueried(Table& t) {
+  startBrowse(t, queryTitle(t), true);
+  t.window = screen->window(queryTitle(t));
+}
+
+// Opens the query window from the browse's Query button and types the
+// value, as a user does before pressing Apply.
+int typeQuery(Table& t, const QueryCase& q) {
+  screen->press(t.window, bench::ParentQuery);
+  const int w = screen->window(QueryWindow::Title);
+  if (!w) die("no query window on " + t.name());
+  screen->type(w, QueryWindow::ValueEntry(1), q.typed);
+  return w;
+}
+
+std::string names(const std::vector<std::vector<std::string>>& rows) {
+  std::string s;
+  for (const auto& r : rows) s += (s.empty() ? "" : " ") + r.at(0);
+  return s;
+}
+
+std::string names(const std::vector<std::string>& list) {
+  std::string s;
+  for (const auto& n : list) s += (s.empty() ? "" : " ") + n;
+  return s;
+}
+
+// The two operations of a query: "first" (Apply pressed in the query window
+// until the first page of matches is shown; the browse's RunQuery sets the
+// filter "9 - QBE" and applies the sort) and "last" (End on the filtered
+// list, from its first page).
+std::vector<Operation> queryOperations(const QueryCase& q, std::map<int, Matches>& expected) {
+  auto queryWindow = std::make_shared<int>(0);
+  std::vector<Operation> ops;
+  ops.push_back({"query_" + q.name + "_first", [q, queryWindow](Table& t) { *queryWindow = typeQuery(t, q); },
+                 [queryWindow](Table&) { screen->press(*queryWindow, QueryWindow::ApplyButton); }, {},
+                 [q, &expected](Table& t) -> std::string {
+                   if (screen->findWindow(QueryWindow::Title)) return "the query window still open";
+                   const std::string filter = screen->text(t.window, bench::ParentQueryResult);
+                   if (filter != q.filter) return "filter " + filter;
+                   const std::string want = names(expected.at(t.rows).first), got = names(shown(t));
+                   return got == want ? "" : got + " instead of " + want;
+                 }});
+  ops.push_back({"query_" + q.name + "_last", [](Table& t) { key(t, rt::key::Home); },
+                 [](Table& t) { key(t, rt::key::End); }, {},
+                 [&expected](Table& t) -> std::string {
+                   const std::string want = names(expected.at(t.rows).last), got = names(shown(t));
+                   return got == want ? "" : got + " instead of " + want;
+                 }});
+  return ops;
+}
+
+void applyQuery(Table& t, const QueryCase& q) {
+  screen->press(typeQuery(t, q), QueryWindow::ApplyButton);
+}
+
+// Medians at each size, then the larger size against the smaller side by
+// side, for both queries on one backend.
+void benchQueries(const std::string& backend, std::vector<Table*> sized) {
+  constexpr int Warm = 1, Samples = 11;
+  for (const auto& q : queryCases()) {
+    std::map<int, Matches> expected;
+    for (Table* t : sized) {
+      expected[t->rows] = matches(q, t->rows);
+      figure("browse.query_" + q.name + ".matches." + t->name(), expected[t->rows].count);
+    }
+    const std::vector<Operation> ops = queryOperations(q, expected);
+    for (Table* t : sized) {
+      openQueried(*t);
+      for (const auto& op : ops) {
+        if (op.name.ends_with("_last")) applyQuery(*t, q);
+        checkOperation(op, *t);
+        for (int i = 0; i < Warm; ++i) sample(op, *t);
+        std::vector<double> us;
+        for (int i = 0; i < Samples; ++i) us.push_back(sample(op, *t));
+        figure("browse." + op.name + "." + t->name(), median(us));
+      }
+      screen->closeWindow(t->window);
+      t->window = 0;
+    }
+    if (sized.size() < 2) continue;
+    Table& small = *sized.front();
+    Table& large = *sized.back();
+    openQueried(small);
+    openQueried(large);
+    for (const auto& op : ops) {
+      if (op.name.ends_with("_last")) {
+        applyQuery(small, q);
+        applyQuery(large, q);
+      }
+      SideBySide r = sideBySide([&] { return sample(op, large); }, [&] { return sample(op, small); }, 3, 3, 11);
+      figure("browse." + op.name + ".ratio_size." + backend + "." + std::to_string(large.rows) + "_vs_" +
+                 std::to_string(small.rows),
+             r.ratio);
+    }
+    screen->closeWindow(small.window);
+    screen->closeWindow(large.window);
+    small.window = large.window = 0;
+  }
+}
+
 // --- Memory, each size in a process of its own
 
 std::string quoted(const std::string& s) {
@@ -280,8 +430,13 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   std::vector<int> sizes{1000, 100000, 1000000, 10000000};
   [[maybe_unused]] long qtModelMax = -1;
+  bool queriesOnly = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--queries-only") {
+      queriesOnly = true;
+      continue;
+    }
     if (arg.rfind("--qt-model-max-rows=", 0) == 0) {
       qtModelMax = std::atol(arg.c_str() + 20);
       continue;
@@ -329,6 +484,21 @@ int main(int argc, char** argv) {
   };
   for (auto& t : tables) t->files = std::make_unique<bench::ParentFiles>(mainErrors);
   const std::vector<Operation> ops = operations();
+
+  // The queries, at the sizes of 100,000 and 1,000,000 rows that are run.
+  for (auto& [backend, bySize] : byBackend) {
+    std::vector<Table*> sized;
+    for (int rows : {100000, 1000000})
+      if (bySize.count(rows)) sized.push_back(bySize[rows]);
+    if (!sized.empty()) benchQueries(backend, sized);
+  }
+  if (queriesOnly) {
+    screen->waitIdle();
+    tables.clear();
+    mainErrors.Release();
+    rt::closeThreadConnections();
+    return 0;
+  }
 
   // Medians, one size after the other.
   constexpr int Warm = 3, Samples = 31;

@@ -59,8 +59,8 @@ rt::RecordDescription ParentBrowse::rowRecord() {
            field("ROW:POSITION", "", rt::FieldType::String, 14, 1024)}};
 }
 
-ParentBrowse::ParentBrowse(ParentFiles& files, ErrorManager& errors, std::string title)
-    : files_(files), errors_(errors), title_(std::move(title)) {}
+ParentBrowse::ParentBrowse(ParentFiles& files, ErrorManager& errors, std::string title, bool withQuery)
+    : files_(files), errors_(errors), title_(std::move(title)), withQuery_(withQuery) {}
 
 ParentBrowse::~ParentBrowse() = default;
 
@@ -73,6 +73,11 @@ rt::WindowDefinition ParentBrowse::definition() {
   d.controls.push_back(c::list(ParentList, "60L(2)|M~Name~@s10@60R(2)|M~System Id~@n-14@",
                                {4, 4, 150, 2 + 10 + 9 * ParentRows}, &queue_));
   d.controls.push_back(c::button(ParentClose, "Close", {124, 208, 30, 14}));
+  if (withQuery_) {
+    d.controls.push_back(c::button(ParentQuery, "&Query", {90, 208, 30, 14}));
+    d.controls.push_back(c::string(ParentQueryResult, "", {4, 224, 150, 10}));
+    d.position.height += 16;
+  }
   return d;
 }
 
@@ -92,6 +97,14 @@ ErrorLevel ParentBrowse::Init() {
   browse.SetLocator(&locator);
   browse.AddColumn(rt::AnyRef::field(files_.record, "FIL:PARNAME"), queue_.field(0));
   browse.AddColumn(rt::AnyRef::field(files_.record, "FIL:SYSID"), queue_.field(1));
+  if (withQuery_) {
+    query_.Init(errors_, "Parents", nullptr);
+    query_.AddItem("FIL:PARNAME", "Name", "@s10");
+    query_.AddItem("FIL:SYSID", "System Id", "@n-14");
+    browse.QUERY = &query_;
+    browse.QUERYCONTROL = ParentQuery;
+    browse.QUERYRESULT = ParentQueryResult;
+  }
   RegisterAlertKeys();
   return LevelSilent;
 }

@@ -3,13 +3,16 @@
 // list, in SysId order with a letter locator on it, run as a procedure on a
 // 4GL thread of its own and driven through the headless screen. Nothing
 // else is on the window but a Close button, so that what is timed is the
-// list's own paging.
+// list's own paging. With a query, the window has a Query button too,
+// which opens the query window on the Name and System Id columns as a
+// user's would.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "framework/browse/browse_class.h"
 #include "framework/browse/letter_locator.h"
+#include "framework/browse/query_by_example.h"
 #include "framework/data/file_manager.h"
 #include "framework/data/relation_manager.h"
 #include "framework/errors/error_manager.h"
@@ -23,7 +26,7 @@
 namespace bench {
 
 inline constexpr int ParentRows = 20;
-inline constexpr int ParentList = 1, ParentClose = 2;
+inline constexpr int ParentList = 1, ParentClose = 2, ParentQuery = 3, ParentQueryResult = 4;
 
 rt::RecordDescription parentRecord();
 rt::TableDescription parentTable();
@@ -45,7 +48,7 @@ struct ParentFiles {
 
 class ParentBrowse : public WindowManager {
  public:
-  ParentBrowse(ParentFiles& files, ErrorManager& errors, std::string title);
+  ParentBrowse(ParentFiles& files, ErrorManager& errors, std::string title, bool withQuery = false);
   ~ParentBrowse() override;
 
   ErrorLevel Init() override;
@@ -63,6 +66,8 @@ class ParentBrowse : public WindowManager {
   ParentFiles& files_;
   ErrorManager& errors_;
   std::string title_;
+  bool withQuery_;
+  QueryByExample query_;
   rt::Queue queue_{rowRecord()};
   std::unique_ptr<rt::View> view_;
   std::unique_ptr<rt::Window> window_;

@@ -5,8 +5,9 @@
 #
 #   run-bench.sh view [rows,rows,...] [--benchmark_filter=...]
 #                                       default 1000,100000,1000000
-#   run-bench.sh browse [rows,rows,...] [--qt-model-max-rows=N]
+#   run-bench.sh browse [rows,rows,...] [--qt-model-max-rows=N] [--queries-only]
 #                                       default 1000,100000,1000000,10000000
+#                                       (queries by example at 100000 and 1000000)
 #   run-bench.sh program [parents,parents,...]
 #                                       default 1000,10000000
 # All run on SQLite, and on PostgreSQL too when TARSK_DATABASE_URL names a
