@@ -236,6 +236,14 @@ int KeysetCursor::step(Connection& connection, bool forward, const CursorRow*& r
     }
   }
 
+  // The page held was the data's last in this direction (its read came
+  // back short) and its edge is reached: nothing lies beyond until the
+  // cursor is flushed or moved, so no statement needs to say so again.
+  if (at_ && pageEndsData_ && farEdgeForward_ == forward && *at_ == (forward ? page_.count - 1 : 0)) {
+    setError(RecordNotAvailable);
+    return RecordNotAvailable;
+  }
+
   // A new page: after the current row (or the far edge of what the last
   // page already looked at), else from the pending start point.
   const std::vector<SqlValue>* anchor = nullptr;
@@ -257,6 +265,7 @@ int KeysetCursor::step(Connection& connection, bool forward, const CursorRow*& r
       farEdge_ = spare_.rows[lastRaw].key;
       hasFarEdge_ = true;
       farEdgeForward_ = forward;
+      pageEndsData_ = rawCount < pageSize_;
       if (!forward) std::reverse(spare_.rows.begin(), spare_.rows.begin() + static_cast<std::ptrdiff_t>(spare_.count));
       std::swap(page_, spare_);
       at_ = forward ? 0 : page_.count - 1;

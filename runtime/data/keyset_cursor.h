@@ -3,7 +3,8 @@
 // "the next n rows after these key values", so the first page, the last page
 // and any page between cost one indexed query whatever the table's size. The
 // order must be complete (ties broken by the primary key). One page is kept
-// to serve NEXT and PREVIOUS; FLUSH drops it and keeps the place.
+// to serve NEXT and PREVIOUS, and a page that came back short also answers
+// that nothing lies beyond it; FLUSH drops both and keeps the place.
 //
 // Reading a page is the hot path of every list: the statement of each shape
 // is built once, and rows are read into storage kept from page to page, so a
@@ -112,6 +113,7 @@ class KeysetCursor {
   std::vector<SqlValue> farEdge_;  // last raw key of the last forward/backward fetch
   bool hasFarEdge_ = false;
   bool farEdgeForward_ = true;
+  bool pageEndsData_ = false;      // the page held came back short: nothing beyond it that way
   std::vector<SqlValue> readOn_;   // where a page that was all filtered out ended
   std::chrono::steady_clock::time_point fetchedAt_;
 

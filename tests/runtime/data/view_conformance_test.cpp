@@ -338,6 +338,30 @@ TEST_P(ViewConformance, FlushShowsTheDatabaseAsItIsNow) {
   EXPECT_EQ(read(*v, true), std::vector<std::string>{"c"});
 }
 
+TEST_P(ViewConformance, AShortPageAnswersTheEndUntilFlushedOrMoved) {
+  for (const char* n : {"a", "b"}) addParent(n);
+  auto v = openView(parents, "FIL:PARNAME");
+  v->set();
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"a", "b"}));
+  Station other(2);
+  other.run([&] {
+    openFile(parents);
+    addParent("c");
+  });
+  // The page that came back short still answers for the end: no statement
+  // runs again to find what it already found.
+  v->next();
+  EXPECT_EQ(errorCode(), RecordNotAvailable);
+  v->flush();
+  EXPECT_EQ(read(*v, true), std::vector<std::string>{"c"});
+  other.run([&] { addParent("d"); });
+  v->next();
+  EXPECT_EQ(errorCode(), RecordNotAvailable);
+  // Moved to a position, the view reads the database again.
+  v->reset(v->position());
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"c", "d"}));
+}
+
 TEST_P(ViewConformance, ViewNeedsItsFileOpen) {
   parents.close();
   View v(parents);
