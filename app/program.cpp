@@ -3,6 +3,7 @@
 #include <cfenv>
 
 #include "app/globals.h"
+#include "app/main_procedure.h"
 #include "app/modules.h"
 #include "runtime/core/threads.h"
 #include "runtime/ui/program.h"
@@ -30,6 +31,7 @@ void ApplicationRoutine(const ProgramParts& parts) {
   GlobalErrors.Initialise();
   INIMgr.Initialise(SettingsFileName);
   if (parts.DictionaryInit) parts.DictionaryInit();
+  if (parts.ParentBrowse) SetParentBrowse(parts.ParentBrowse);
   if (parts.Main) parts.Main();
   // The browses Main started use the global objects until they have ended
   // (when the program is made to end, they unwind while Main does).

@@ -10,6 +10,8 @@ struct ProgramParts {
   void (*DictionaryInit)() = nullptr;
   void (*DictionaryKill)() = nullptr;
   void (*Main)() = nullptr;
+  // The browse Main starts on a thread of its own; null leaves Main's slot as it is.
+  void (*ParentBrowse)() = nullptr;
 };
 
 // The parts this build of the program has.

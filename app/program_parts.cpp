@@ -4,8 +4,6 @@
 #include "app/program.h"
 
 const ProgramParts& BuiltProgramParts() {
-  // Main starts parent browses through its slot.
-  SetParentBrowse(BrowseFILE_Parent);
-  static const ProgramParts parts{DictionaryInit, DictionaryKill, Main};
+  static const ProgramParts parts{DictionaryInit, DictionaryKill, Main, BrowseFILE_Parent};
   return parts;
 }

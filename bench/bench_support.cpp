@@ -132,6 +132,34 @@ rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::strin
   return target;
 }
 
+rt::RecordDescription parentRecord() {
+  return {"FILE_Parent", 15,
+          {{"FIL:PARNAME", "ParName", rt::FieldType::CString, 0, 11, "@s10"},
+           {"FIL:SYSID", "SysId", rt::FieldType::Long, 11, 4, "@n-14"}}};
+}
+
+rt::TableDescription parentTable() {
+  rt::TableDescription t;
+  t.name = "dbo.Parent";
+  t.owner = "(LOCAL),SQL7Test,sa,";
+  rt::KeyDescription pk;
+  pk.label = "FIL:PK_PARENT";
+  pk.name = "PK_Parent";
+  pk.components = {{1, true}};
+  pk.primary = true;
+  pk.unique = true;
+  t.keys = {pk};
+  return t;
+}
+
+std::vector<std::string> runBackends(std::string& serverUrl) {
+  const char* url = std::getenv("TARSK_DATABASE_URL");
+  serverUrl = url ? url : "";
+  std::vector<std::string> backends{"sqlite"};
+  if (!serverUrl.empty()) backends.push_back("postgresql");
+  return backends;
+}
+
 rt::DatabaseTarget parentTableTarget(const std::string& backend, int rows, const std::string& folder,
                                      const std::string& serverUrl) {
   if (backend == "sqlite") return {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};

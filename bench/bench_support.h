@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/record_description.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/table_description.h"
 
 namespace bench {
 
@@ -59,6 +61,14 @@ void figure(const std::string& name, long value);
 // after the figures.
 void goal(const std::string& what, double value, bool met);
 void printGoals();
+
+// The dictionary's layout of the parent record and its table with its one key.
+rt::RecordDescription parentRecord();
+rt::TableDescription parentTable();
+
+// The backends a run measures: SQLite, and PostgreSQL too when
+// TARSK_DATABASE_URL names a server (serverUrl then holds it, else "").
+std::vector<std::string> runBackends(std::string& serverUrl);
 
 // The database of that name on the server (created when missing), with the
 // program's tables (from TARSK_POSTGRES_SCHEMA, else schema/postgresql.sql)

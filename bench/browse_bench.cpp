@@ -445,9 +445,8 @@ int main(int argc, char** argv) {
   }
   std::sort(sizes.begin(), sizes.end());
   std::filesystem::create_directories(folder);
-  std::vector<std::string> backends{"sqlite"};
-  const char* serverUrl = std::getenv("TARSK_DATABASE_URL");
-  if (serverUrl && *serverUrl) backends.push_back("postgresql");
+  std::string serverUrl;
+  const std::vector<std::string> backends = bench::runBackends(serverUrl);
 
   rt::HeadlessScreen mainScreen;
   ErrorManager mainErrors;
@@ -462,7 +461,7 @@ int main(int argc, char** argv) {
       auto t = std::make_unique<Table>();
       t->backend = backend;
       t->rows = rows;
-      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl ? serverUrl : "");
+      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl);
       bench::fillParents(t->target, rows);
       byBackend[backend][rows] = t.get();
       tables.push_back(std::move(t));

@@ -3,42 +3,6 @@
 #include "runtime/ui/control_definitions.h"
 
 namespace bench {
-namespace {
-
-rt::FieldDescription field(std::string label, std::string column, rt::FieldType type, std::size_t offset,
-                           std::size_t size, std::string picture = {}) {
-  rt::FieldDescription f;
-  f.label = std::move(label);
-  f.column = std::move(column);
-  f.type = type;
-  f.offset = offset;
-  f.size = size;
-  f.picture = std::move(picture);
-  return f;
-}
-
-}  // namespace
-
-// The dictionary's layout of the parent record and its one key.
-rt::RecordDescription parentRecord() {
-  return {"FILE_Parent", 15,
-          {field("FIL:PARNAME", "ParName", rt::FieldType::CString, 0, 11, "@s10"),
-           field("FIL:SYSID", "SysId", rt::FieldType::Long, 11, 4, "@n-14")}};
-}
-
-rt::TableDescription parentTable() {
-  rt::TableDescription t;
-  t.name = "dbo.Parent";
-  t.owner = "(LOCAL),SQL7Test,sa,";
-  rt::KeyDescription pk;
-  pk.label = "FIL:PK_PARENT";
-  pk.name = "PK_Parent";
-  pk.components = {{1, true}};
-  pk.primary = true;
-  pk.unique = true;
-  t.keys = {pk};
-  return t;
-}
 
 ParentFiles::ParentFiles(ErrorManager& errors) {
   manager.Init(file, errors);
@@ -55,8 +19,9 @@ ParentFiles::~ParentFiles() {
 
 rt::RecordDescription ParentBrowse::rowRecord() {
   return {"ParentRow", 1038,
-          {field("ROW:NAME", "", rt::FieldType::String, 0, 10), field("ROW:SYSID", "", rt::FieldType::Long, 10, 4),
-           field("ROW:POSITION", "", rt::FieldType::String, 14, 1024)}};
+          {{"ROW:NAME", "", rt::FieldType::String, 0, 10, ""},
+           {"ROW:SYSID", "", rt::FieldType::Long, 10, 4, ""},
+           {"ROW:POSITION", "", rt::FieldType::String, 14, 1024, ""}}};
 }
 
 ParentBrowse::ParentBrowse(ParentFiles& files, ErrorManager& errors, std::string title, bool withQuery)

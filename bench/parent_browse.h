@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "framework/browse/browse_class.h"
 #include "framework/browse/letter_locator.h"
 #include "framework/browse/query_by_example.h"
@@ -27,9 +28,6 @@ namespace bench {
 
 inline constexpr int ParentRows = 20;
 inline constexpr int ParentList = 1, ParentClose = 2, ParentQuery = 3, ParentQueryResult = 4;
-
-rt::RecordDescription parentRecord();
-rt::TableDescription parentTable();
 
 // The parent table's file with its file and relation managers. The file
 // stays bound to the database it was first opened on, on every thread that

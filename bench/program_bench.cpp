@@ -234,9 +234,8 @@ int main(int argc, char** argv) {
   std::vector<int> sizes{1000, 10000000};
   if (argc > 2 && !bench::parseSizes(argv[2], 100, sizes)) return 2;
   std::filesystem::create_directories(folder);
-  std::vector<std::string> backends{"sqlite"};
-  const char* serverUrl = std::getenv("TARSK_DATABASE_URL");
-  if (serverUrl && *serverUrl) backends.push_back("postgresql");
+  std::string serverUrl;
+  const std::vector<std::string> backends = bench::runBackends(serverUrl);
 
   std::vector<std::unique_ptr<Database>> databases;
   std::map<std::string, std::map<int, Database*>> byBackend;
@@ -245,7 +244,7 @@ int main(int argc, char** argv) {
       auto db = std::make_unique<Database>();
       db->backend = backend;
       db->parents = parents;
-      db->target = bench::parentTableTarget(backend, parents, folder, serverUrl ? serverUrl : "");
+      db->target = bench::parentTableTarget(backend, parents, folder, serverUrl);
       bench::fillParents(db->target, parents);
       fillChildren(db->target);
       byBackend[backend][parents] = db.get();

@@ -42,40 +42,14 @@ namespace {
 
 constexpr int kPage = 20;
 
-rt::RecordDescription parentRecord() {
-  rt::RecordDescription r;
-  r.name = "FILE_Parent";
-  r.size = 15;
-  rt::FieldDescription name{"FIL:PARNAME", "ParName", rt::FieldType::CString, 0, 11, "@s10"};
-  rt::FieldDescription id{"FIL:SYSID", "SysId", rt::FieldType::Long, 11, 4, "@n-14"};
-  r.fields = {name, id};
-  return r;
-}
-
-rt::TableDescription parentTable() {
-  rt::TableDescription t;
-  t.name = "dbo.Parent";
-  t.owner = "(LOCAL),SQL7Test,sa,";
-  rt::KeyDescription pk;
-  pk.label = "FIL:PK_PARENT";
-  pk.name = "PK_Parent";
-  pk.components = {{1, true}};
-  pk.primary = true;
-  t.keys = {pk};
-  return t;
-}
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "view_bench: %s: %s %s\n", what.c_str(), rt::errorText().c_str(), rt::fileErrorText().c_str());
-  std::exit(1);
-}
+using bench::die;
 
 // One table of n rows on one backend, filled once and kept between runs.
 struct Table {
   std::string backend;
   int rows = 0;
   rt::DatabaseTarget target;
-  rt::Record record{parentRecord()};
+  rt::Record record{bench::parentRecord()};
   std::unique_ptr<rt::File> file;
   std::unique_ptr<rt::View> view;
   std::string middle;  // the view position of the middle row
@@ -88,7 +62,7 @@ struct Table {
     if (view) return;
     rt::overrideDatabase(target);
     fill();
-    file = std::make_unique<rt::File>(parentTable(), record);
+    file = std::make_unique<rt::File>(bench::parentTable(), record);
     file->open();
     if (rt::errorCode()) die("open");
     view = std::make_unique<rt::View>(*file);
@@ -228,9 +202,8 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::create_directories(folder);
-  std::vector<std::string> backends{"sqlite"};
-  const char* serverUrl = std::getenv("TARSK_DATABASE_URL");
-  if (serverUrl && *serverUrl) backends.push_back("postgresql");
+  std::string serverUrl;
+  const std::vector<std::string> backends = bench::runBackends(serverUrl);
 
   std::vector<std::unique_ptr<Table>> tables;
   std::vector<std::unique_ptr<RawSqlite>> raws;
@@ -240,7 +213,7 @@ int main(int argc, char** argv) {
       auto t = std::make_unique<Table>();
       t->backend = backend;
       t->rows = rows;
-      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl ? serverUrl : "");
+      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl);
       Table* table = t.get();
       const std::string suffix = "." + backend + "." + std::to_string(rows);
       registerFigure("view.first_page" + suffix, [table](benchmark::State& state) {

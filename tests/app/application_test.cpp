@@ -63,22 +63,12 @@ class ApplicationTest : public rt::test::BackendTest {
   }
   int browse() { return screen.window(BrowseTitle); }
 
-  // One column of a query on the test's own connection, as texts.
-  std::vector<std::string> column(const std::string& query) {
-    std::vector<rt::SqlRow> rows;
-    auto c = rt::threadConnection(rt::resolveDatabase(""));
-    EXPECT_TRUE(c && c->runText(query, &rows)) << query << ": " << rt::fileErrorText();
-    std::vector<std::string> out;
-    for (const auto& row : rows) out.push_back(row.empty() ? std::string() : row[0].asText());
-    return out;
-  }
-  std::string table(const char* name) { return rt::threadConnection(rt::resolveDatabase(""))->dialect().tableName(name); }
   std::vector<std::string> parentRows() {
-    return column("SELECT \"ParName\" || ':' || CAST(\"SysId\" AS TEXT) FROM " + table("dbo.Parent") +
+    return column("SELECT \"ParName\" || ':' || CAST(\"SysId\" AS TEXT) FROM " + tableName("dbo.Parent") +
                   " ORDER BY \"SysId\"");
   }
   std::vector<std::string> childRows() {
-    return column("SELECT \"ChiName\" || ':' || CAST(\"ParSysid\" AS TEXT) FROM " + table("dbo.child") +
+    return column("SELECT \"ChiName\" || ':' || CAST(\"ParSysid\" AS TEXT) FROM " + tableName("dbo.child") +
                   " ORDER BY \"Sysid\"");
   }
   std::vector<std::string> listColumn(int window, int list, std::size_t column = 0) {

@@ -4,7 +4,7 @@
 // relation, which leaves children alone.
 #include <gtest/gtest.h>
 
-#include "../runtime/data/backend_fixture.h"
+#include "tests/framework/data/dictionary_fixture.h"
 #include "app/dictionary.h"
 #include "app/globals.h"
 #include "runtime/core/runtime_error.h"
@@ -14,48 +14,11 @@
 
 namespace {
 
-class DictionaryTest : public rt::test::BackendTest {
+// The shared dictionary fixture, with the parent's two fields at hand.
+class DictionaryTest : public fwtest::DictionaryTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    rt::reportFailuresToGoogleTest(screen);
-    GlobalErrors.Initialise();
-    DictionaryInit();
-  }
-  void TearDown() override {
-    for (FileManager* m : {FileParentManager, ChildManager})
-      while (m && m->SelectThread().OPENED) m->Close();
-    DictionaryKill();
-    // The identity file stays open for the program's life; a test ends it.
-    if (IdentityManager.FILEOPEN) {
-      while (IdentityManager.SelectThread().OPENED) IdentityManager.Close();
-      IdentityManager.Kill();
-      IdentityManager.FILEOPEN = 0;
-    }
-    GlobalErrors.Release();
-    BackendTest::TearDown();
-  }
-
-  std::vector<std::string> column(const std::string& query) {
-    std::vector<rt::SqlRow> rows;
-    auto c = rt::threadConnection(rt::resolveDatabase(""));
-    EXPECT_TRUE(c && c->runText(query, &rows)) << rt::fileErrorText();
-    std::vector<std::string> out;
-    for (const auto& r : rows) out.push_back(r.at(0).asText());
-    return out;
-  }
-  std::string table(const char* name) {
-    return rt::threadConnection(rt::resolveDatabase(""))->dialect().tableName(name);
-  }
-  std::vector<std::string> parentRows() {
-    return column("SELECT \"ParName\" || ':' || CAST(\"SysId\" AS TEXT) FROM " + table("dbo.Parent") +
-                  " ORDER BY \"SysId\"");
-  }
   rt::AnyRef sysid() { return rt::AnyRef::field(FILE_Parent_Record, "FIL:SYSID"); }
   rt::AnyRef parname() { return rt::AnyRef::field(FILE_Parent_Record, "FIL:PARNAME"); }
-
-  rt::HeadlessScreen screen;
 };
 
 TEST_P(DictionaryTest, InitSetsTheFourReferencesAndKillClearsThem) {
@@ -133,7 +96,7 @@ TEST_P(DictionaryTest, ChildrenWithTheSameNameDifferByNumberAndOutliveTheirParen
     rt::AnyRef::field(child_Record, "CHI:PARSYSID").set(parentId);
     EXPECT_EQ(ChildManager->Insert(), LevelSilent);
   }
-  EXPECT_EQ(column("SELECT count(DISTINCT \"Sysid\") FROM " + table("dbo.child") + " WHERE \"ChiName\" = 'Twin'"),
+  EXPECT_EQ(column("SELECT count(DISTINCT \"Sysid\") FROM " + tableName("dbo.child") + " WHERE \"ChiName\" = 'Twin'"),
             std::vector<std::string>{"2"});
   ChildRelations->Close();
 
@@ -142,7 +105,7 @@ TEST_P(DictionaryTest, ChildrenWithTheSameNameDifferByNumberAndOutliveTheirParen
   ASSERT_EQ(FileParentManager->TryFetch(FIL_PK_PARENT), LevelSilent);
   EXPECT_EQ(FileParentRelations->Delete(false), LevelSilent);
   EXPECT_TRUE(parentRows().empty());
-  EXPECT_EQ(column("SELECT count(*) FROM " + table("dbo.child")), std::vector<std::string>{"2"});
+  EXPECT_EQ(column("SELECT count(*) FROM " + tableName("dbo.child")), std::vector<std::string>{"2"});
   FileParentRelations->Close();
 }
 

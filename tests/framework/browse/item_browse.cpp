@@ -8,17 +8,6 @@
 namespace fwtest {
 namespace {
 
-rt::FieldDescription field(std::string label, std::string column, rt::FieldType type, std::size_t offset,
-                           std::size_t size) {
-  rt::FieldDescription f;
-  f.label = std::move(label);
-  f.column = std::move(column);
-  f.type = type;
-  f.offset = offset;
-  f.size = size;
-  return f;
-}
-
 rt::KeyDescription key(std::string label, int field, bool primary) {
   rt::KeyDescription k;
   k.label = label;
@@ -52,9 +41,9 @@ std::vector<std::string> itemTableStatements(bool postgres) {
 
 rt::RecordDescription itemRecord() {
   return {"TItem", 28,
-          {field("ITM:NAME", "IName", rt::FieldType::String, 0, 20),
-           field("ITM:NUM", "INum", rt::FieldType::Long, 20, 4),
-           field("ITM:ID", "IId", rt::FieldType::Long, 24, 4)}};
+          {{"ITM:NAME", "IName", rt::FieldType::String, 0, 20, ""},
+           {"ITM:NUM", "INum", rt::FieldType::Long, 20, 4, ""},
+           {"ITM:ID", "IId", rt::FieldType::Long, 24, 4, ""}}};
 }
 
 rt::TableDescription itemTable() {
@@ -82,8 +71,8 @@ ItemFiles::~ItemFiles() {
 
 rt::RecordDescription ItemBrowse::rowRecord() {
   return {"ItemRow", 1048,
-          {field("ROW:NAME", "", rt::FieldType::String, 0, 20), field("ROW:NUM", "", rt::FieldType::Long, 20, 4),
-           field("ROW:POSITION", "", rt::FieldType::String, 24, 1024)}};
+          {{"ROW:NAME", "", rt::FieldType::String, 0, 20, ""}, {"ROW:NUM", "", rt::FieldType::Long, 20, 4, ""},
+           {"ROW:POSITION", "", rt::FieldType::String, 24, 1024, ""}}};
 }
 
 ItemBrowse::ItemBrowse(ItemFiles& files, ErrorManager& errors, ItemBrowseOptions options)

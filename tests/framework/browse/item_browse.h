@@ -136,7 +136,7 @@ class BrowseTest : public DataTest {
   int selectedRow();
   int thumb();
   std::vector<std::string> tableNames();
-  std::string itemTableName() { return connectionTable("dbo.TItem"); }
+  std::string itemTableName() { return tableName("dbo.TItem"); }
 
 
   std::unique_ptr<ItemFiles> files;

@@ -102,7 +102,7 @@ class QueryBrowseTest : public BrowseTest {
 TEST_P(QueryBrowseTest, ValuesCarryingSqlFindNothingAndLeaveTheTablesIntact) {
   addItems({"alpha", "beta"});
   addItem("O''Neil", 3);  // the statement's quoting
-  const std::vector<std::string> children = column("SELECT count(*) FROM " + connectionTable("dbo.child"));
+  const std::vector<std::string> children = column("SELECT count(*) FROM " + tableName("dbo.child"));
   startQueryBrowse();
   ASSERT_EQ(shownNames().size(), 3u);
 
@@ -129,7 +129,7 @@ TEST_P(QueryBrowseTest, ValuesCarryingSqlFindNothingAndLeaveTheTablesIntact) {
   EXPECT_THAT(shownNames(), ElementsAre("O'Neil"));
 
   EXPECT_THAT(tableNames(), ElementsAre("alpha", "beta", "O'Neil"));
-  EXPECT_EQ(column("SELECT count(*) FROM " + connectionTable("dbo.child")), children);
+  EXPECT_EQ(column("SELECT count(*) FROM " + tableName("dbo.child")), children);
 }
 
 TEST_P(QueryBrowseTest, AQueryPagesLikeATableOfItsMatches) {

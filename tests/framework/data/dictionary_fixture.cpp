@@ -30,31 +30,13 @@ void DictionaryTest::TearDown() {
   BackendTest::TearDown();
 }
 
-void DictionaryTest::sql(const std::string& text) {
-  auto c = rt::threadConnection(rt::resolveDatabase(""));
-  ASSERT_TRUE(c && c->runText(text, nullptr)) << text << ": " << rt::fileErrorText();
-}
-
-std::vector<std::string> DictionaryTest::column(const std::string& query) {
-  std::vector<rt::SqlRow> rows;
-  auto c = rt::threadConnection(rt::resolveDatabase(""));
-  EXPECT_TRUE(c && c->runText(query, &rows)) << query << ": " << rt::fileErrorText();
-  std::vector<std::string> out;
-  for (const auto& row : rows) out.push_back(row.empty() ? std::string() : row[0].asText());
-  return out;
-}
-
-std::string DictionaryTest::table(const std::string& name) {
-  return rt::threadConnection(rt::resolveDatabase(""))->dialect().tableName(name);
-}
-
 std::vector<std::string> DictionaryTest::parentRows() {
-  return column("SELECT \"ParName\" || ':' || CAST(\"SysId\" AS TEXT) FROM " + table("dbo.Parent") +
+  return column("SELECT \"ParName\" || ':' || CAST(\"SysId\" AS TEXT) FROM " + tableName("dbo.Parent") +
                 " ORDER BY \"SysId\"");
 }
 
 std::vector<std::string> DictionaryTest::childRows() {
-  return column("SELECT \"ChiName\" || ':' || CAST(\"Sysid\" AS TEXT) FROM " + table("dbo.child") +
+  return column("SELECT \"ChiName\" || ':' || CAST(\"Sysid\" AS TEXT) FROM " + tableName("dbo.child") +
                 " ORDER BY \"Sysid\"");
 }
 

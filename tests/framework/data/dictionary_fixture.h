@@ -19,12 +19,6 @@ class DictionaryTest : public rt::test::BackendTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs statement text on this thread's connection to the test database.
-  void sql(const std::string& text);
-  // One column of a query, as texts, in row order.
-  std::vector<std::string> column(const std::string& query);
-  // A table's name as this backend's SQL writes it.
-  std::string table(const std::string& name);
   // "name:number" of every parent, or of every child, by number.
   std::vector<std::string> parentRows();
   std::vector<std::string> childRows();

@@ -56,12 +56,6 @@ class DataTest : public rt::test::BackendTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs statement text on this thread's connection to the test database.
-  void sql(const std::string& text);
-  // A table's name as this backend's SQL writes it.
-  std::string connectionTable(const std::string& table);
-  // One column of a query, as texts, in row order.
-  std::vector<std::string> column(const std::string& query);
 
   std::int32_t addFamilyParent(std::int32_t code, const std::string& name);
   std::int32_t addFamilyChild(std::int32_t parentCode, std::int32_t code, const std::string& name);

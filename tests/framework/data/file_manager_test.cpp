@@ -171,7 +171,7 @@ TEST_P(FileManagerTest, ClientAutoNumberingTakesTheNextNumberInTheGroupInEitherD
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sql("DELETE FROM " + connectionTable("dbo.TChild") + " WHERE \"CName\" LIKE 'new%'");
+    sql("DELETE FROM " + tableName("dbo.TChild") + " WHERE \"CName\" LIKE 'new%'");
     rt::TableDescription table = familyChildTable();
     table.keys[static_cast<std::size_t>(c.key)].components.back().ascending = c.ascending;
     rt::Record record{familyChildRecord()};
@@ -197,7 +197,7 @@ TEST_P(FileManagerTest, ClientAutoNumberingTakesTheNextNumberInTheGroupInEitherD
       EXPECT_EQ(m.Insert(), LevelSilent);  // completes the added record
       EXPECT_FALSE(m.GetAutoIncDone());
     }
-    EXPECT_EQ(column("SELECT count(*) FROM " + connectionTable("dbo.TChild")),
+    EXPECT_EQ(column("SELECT count(*) FROM " + tableName("dbo.TChild")),
               std::vector<std::string>{std::to_string(3 + c.numbers.size())});
     m.Close();
     m.Kill();
@@ -291,7 +291,7 @@ TEST_P(FileManagerTest, UpdateAfterAnotherStationsChangeShowsTheirVersionThenSav
 
   rt::test::setText(parent, 0, "mine again");
   EXPECT_EQ(m.Update(), LevelSilent);
-  EXPECT_EQ(column("SELECT \"ParName\" FROM " + connectionTable("dbo.Parent")),
+  EXPECT_EQ(column("SELECT \"ParName\" FROM " + tableName("dbo.Parent")),
             std::vector<std::string>{"mine again"});
   m.Close();
   m.Kill();

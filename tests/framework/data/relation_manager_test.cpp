@@ -26,7 +26,7 @@ class RelationManagerTest : public DataTest {
     addFamilyGrand(bob, "bobby");
   }
   void clearTables() {
-    for (const char* t : {"dbo.TParent", "dbo.TChild", "dbo.TGrand"}) sql("DELETE FROM " + connectionTable(t));
+    for (const char* t : {"dbo.TParent", "dbo.TChild", "dbo.TGrand"}) sql("DELETE FROM " + tableName(t));
   }
   // Loads the parent as a form would: read it, remember its linking values.
   void loadParent(Family& f, std::int32_t id) {
@@ -36,13 +36,13 @@ class RelationManagerTest : public DataTest {
     f.parentRelations.SaveLinkingFields();
   }
   std::vector<std::string> childParents() {
-    return column("SELECT \"CParent\" FROM " + connectionTable("dbo.TChild") + " ORDER BY \"CId\"");
+    return column("SELECT \"CParent\" FROM " + tableName("dbo.TChild") + " ORDER BY \"CId\"");
   }
   std::vector<std::string> parentCodes() {
-    return column("SELECT \"PCode\" FROM " + connectionTable("dbo.TParent") + " ORDER BY \"PId\"");
+    return column("SELECT \"PCode\" FROM " + tableName("dbo.TParent") + " ORDER BY \"PId\"");
   }
   std::vector<std::string> grandNames() {
-    return column("SELECT \"GName\" FROM " + connectionTable("dbo.TGrand") + " ORDER BY \"GId\"");
+    return column("SELECT \"GName\" FROM " + tableName("dbo.TGrand") + " ORDER BY \"GId\"");
   }
   std::vector<std::string> newTitles(std::size_t from) {
     std::vector<std::string> out;
@@ -210,7 +210,7 @@ TEST_P(RelationManagerTest, ARecordChangedElsewhereIsReportedAsShownWhenTheUpdat
     f.parentRelations.SaveLinkingFields();
     rt::test::Station other(7);
     other.run([&] {
-      sql("UPDATE " + connectionTable("dbo.TParent") + " SET \"PName\" = 'theirs' WHERE \"PId\" = " +
+      sql("UPDATE " + tableName("dbo.TParent") + " SET \"PName\" = 'theirs' WHERE \"PId\" = " +
           std::to_string(dad));
     });
 
@@ -335,7 +335,7 @@ TEST_P(RelationManagerTest, AFailedDeleteIsOfferedAgainUntilTheUserDeclines) {
   };
   for (const Case& c : {Case{{rt::ButtonNo}}, Case{{rt::ButtonYes, rt::ButtonNo}}}) {
     SCOPED_TRACE(c.answers.size());
-    sql("UPDATE " + connectionTable("dbo.TParent") + " SET \"PName\" = 'free'");  // deletable again
+    sql("UPDATE " + tableName("dbo.TParent") + " SET \"PName\" = 'free'");  // deletable again
     clearTables();
     const std::int32_t locked = addFamilyParent(10, "locked");
     addFamilyChild(10, 1, "anne");
@@ -364,7 +364,7 @@ TEST_P(RelationManagerTest, ARecordDeletedElsewhereEndsTheDeleteWithoutTouchingI
   loadParent(f, dad);
   rt::test::Station other(7);
   other.run([&] {
-    sql("DELETE FROM " + connectionTable("dbo.TParent") + " WHERE \"PId\" = " + std::to_string(dad));
+    sql("DELETE FROM " + tableName("dbo.TParent") + " WHERE \"PId\" = " + std::to_string(dad));
   });
   screen.answerNextMessage(rt::ButtonOk);
   EXPECT_EQ(f.parentRelations.Delete(false), LevelInform);

@@ -29,7 +29,7 @@ class ServerNumberingTest : public DictionaryTest {
     EXPECT_EQ(FileParentManager->Insert(), LevelSilent);
     return sysid().get();
   }
-  std::int32_t highest() { return std::stoi(column("SELECT max(\"SysId\") FROM " + table("dbo.Parent")).at(0)); }
+  std::int32_t highest() { return std::stoi(column("SELECT max(\"SysId\") FROM " + tableName("dbo.Parent")).at(0)); }
 
   rt::AnyRef sysid() { return rt::AnyRef::field(FILE_Parent_Record, "FIL:SYSID"); }
   rt::AnyRef parname() { return rt::AnyRef::field(FILE_Parent_Record, "FIL:PARNAME"); }

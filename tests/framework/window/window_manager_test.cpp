@@ -67,7 +67,7 @@ class WindowManagerTest : public DataTest {
   }
   int form() { return screen.window("Child form"); }
   std::vector<std::string> names() {
-    return column("SELECT \"CName\" FROM " + connectionTable("dbo.TChild") + " ORDER BY \"CId\"");
+    return column("SELECT \"CName\" FROM " + tableName("dbo.TChild") + " ORDER BY \"CId\"");
   }
 
   std::unique_ptr<Family> family;
@@ -182,7 +182,7 @@ TEST_P(WindowManagerTest, ClosingWithChangesAsksAsTheCancelActionSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sql("DELETE FROM " + connectionTable("dbo.TChild"));
+    sql("DELETE FROM " + tableName("dbo.TChild"));
     std::int32_t id = addFamilyChild(1, 1, "Ann");
     std::size_t before = screen.messages().size();
     startForm({.request = ChangeRecord, .cancelAction = c.cancelAction}, id);
@@ -214,7 +214,7 @@ TEST_P(WindowManagerTest, AFailedSaveOffersToTryAgainOrToCloseCancelled) {
   };
   for (Case c : {Case{"Cancel: go on editing", rt::ButtonCancel, true}, Case{"No: close", rt::ButtonNo, false}}) {
     SCOPED_TRACE(c.name);
-    sql("DELETE FROM " + connectionTable("dbo.TChild"));
+    sql("DELETE FROM " + tableName("dbo.TChild"));
     addFamilyChild(1, 1, "Ann");
     std::int32_t bob = addFamilyChild(1, 2, "Bob");
     std::size_t before = screen.messages().size();
@@ -255,7 +255,7 @@ TEST_P(WindowManagerTest, DeleteRequestIsConfirmedInsideInitAndTheFormNeverOpens
   };
   for (Case c : {Case{rt::ButtonYes, RequestCompleted, 0}, Case{rt::ButtonNo, RequestCancelled, 1}}) {
     SCOPED_TRACE(c.answer);
-    sql("DELETE FROM " + connectionTable("dbo.TChild"));
+    sql("DELETE FROM " + tableName("dbo.TChild"));
     std::int32_t id = addFamilyChild(1, 1, "Ann");
     screen.answerNextMessage(c.answer);
     startForm({.request = DeleteRecord}, id);

@@ -262,6 +262,25 @@ std::int32_t BackendTest::addChild(std::int32_t parentId, const std::string& nam
   return number(child, 2);
 }
 
+void BackendTest::sql(const std::string& text) {
+  auto c = threadConnection(resolveDatabase(""));
+  ASSERT_TRUE(c) << fileErrorText();
+  ASSERT_TRUE(c->runText(text, nullptr)) << text << ": " << fileErrorText();
+}
+
+std::vector<std::string> BackendTest::column(const std::string& query) {
+  std::vector<SqlRow> rows;
+  auto c = threadConnection(resolveDatabase(""));
+  EXPECT_TRUE(c && c->runText(query, &rows)) << query << ": " << fileErrorText();
+  std::vector<std::string> out;
+  for (const auto& row : rows) out.push_back(row.empty() ? std::string() : row[0].asText());
+  return out;
+}
+
+std::string BackendTest::tableName(const std::string& table) {
+  return threadConnection(resolveDatabase(""))->dialect().tableName(table);
+}
+
 std::string backendName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
 }  // namespace rt::test

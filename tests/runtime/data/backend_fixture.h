@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/core/record.h"
 #include "runtime/data/file.h"
@@ -66,6 +67,13 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
   // Adds a parent with this name; its number.
   std::int32_t addParent(const std::string& name);
   std::int32_t addChild(std::int32_t parentId, const std::string& name);
+
+  // On this thread's connection to the test database: runs statement text;
+  // one column of a query, as texts, in row order; a table's name as this
+  // backend's SQL writes it.
+  void sql(const std::string& text);
+  std::vector<std::string> column(const std::string& query);
+  std::string tableName(const std::string& table);
 
  private:
   std::string sqliteFile_;

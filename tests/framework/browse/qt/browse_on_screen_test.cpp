@@ -26,22 +26,6 @@ class BrowseOnScreenTest : public ItemScreenTest {
     setUpWith(items);
   }
 
-  // Starts the browse and waits for its list to show the first page.
-  rt::qt::ListBox* startBrowse() {
-    program_ = std::make_unique<rt::Program>([this] {
-      ItemBrowse browse(*files_, errors_, {});
-      browse.Run();
-      return 0;
-    });
-    program_->start();
-    rt::qt::WindowView* view = nullptr;
-    if (!waitFor([&] { return (view = screen_->controller().viewByTitle("Items")) != nullptr; })) return nullptr;
-    view->outerWidget()->activateWindow();
-    rt::qt::ListBox* list = nullptr;
-    waitFor([&] { return (list = qobject_cast<rt::qt::ListBox*>(view->controlWidget(ItemList))) != nullptr; });
-    return list;
-  }
-
   // Waits until the list shows `first` on its first row and has `selected`
   // on its selected row.
   static bool shows(rt::qt::ListBox* list, const char* first, const char* selected) {
@@ -54,7 +38,11 @@ class BrowseOnScreenTest : public ItemScreenTest {
 };
 
 TEST_P(BrowseOnScreenTest, KeysTheWheelAndTheThumbPageThroughTheTable) {
-  rt::qt::ListBox* list = startBrowse();
+  startBrowse({});
+  rt::qt::WindowView* browse = view("Items");
+  ASSERT_NE(browse, nullptr);
+  browse->outerWidget()->activateWindow();
+  rt::qt::ListBox* list = itemList(browse);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(shows(list, "r01", "r01"));
   EXPECT_EQ(list->cellText(10, 2), "10");  // the number column through its picture

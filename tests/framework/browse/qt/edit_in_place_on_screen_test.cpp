@@ -32,29 +32,19 @@ class EditInPlaceOnScreenTest : public ItemScreenTest {
   }
 
   std::vector<std::string> names() {
-    std::vector<rt::SqlRow> rows;
-    EXPECT_TRUE(connection_->runText("SELECT \"IName\" FROM " + table_ + " ORDER BY \"IId\"", &rows));
-    std::vector<std::string> result;
-    for (const rt::SqlRow& row : rows) result.push_back(row.at(0).text);
-    return result;
+    return column("SELECT \"IName\" FROM " + tableName("dbo.TItem") + " ORDER BY \"IId\"");
   }
 };
 
 TEST_P(EditInPlaceOnScreenTest, KeysTypedIntoTheCellEditorAreSavedByEnter) {
-  program_ = std::make_unique<rt::Program>([this] {
-    ItemBrowseOptions options;
-    options.editInPlace = true;
-    ItemBrowse browse(*files_, errors_, options);
-    browse.Run();
-    return 0;
-  });
-  program_->start();
-  rt::qt::WindowView* view = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (view = screen_->controller().viewByTitle("Items")) != nullptr; }));
-  view->outerWidget()->activateWindow();
-  rt::qt::ListBox* list = nullptr;
-  ASSERT_TRUE(
-      waitFor([&] { return (list = qobject_cast<rt::qt::ListBox*>(view->controlWidget(ItemList))) != nullptr; }));
+  ItemBrowseOptions options;
+  options.editInPlace = true;
+  startBrowse(options);
+  rt::qt::WindowView* browse = view("Items");
+  ASSERT_NE(browse, nullptr);
+  browse->outerWidget()->activateWindow();
+  rt::qt::ListBox* list = itemList(browse);
+  ASSERT_NE(list, nullptr);
   ASSERT_TRUE(waitFor([&] { return list->rowCount() == 3 && list->cellText(2, 1) == "bee"; }));
 
   QTableWidget* table = list->table();

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/runtime_error.h"
-#include "runtime/data/connection.h"
-#include "runtime/data/database_location.h"
 #include "runtime/ui/program.h"
+#include "runtime/ui/qt/list_box.h"
 #include "runtime/ui/qt/qt_screen.h"
+#include "runtime/ui/qt/screen_controller.h"
+#include "runtime/ui/qt/window_view.h"
 #include "tests/framework/browse/item_browse.h"
 
 namespace fwtest {
@@ -27,15 +27,10 @@ class ItemScreenTest : public rt::test::BackendTest {
   void setUpWith(const std::vector<std::pair<std::string, int>>& items) {
     BackendTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    connection_ = rt::threadConnection(rt::resolveDatabase(""));
-    ASSERT_TRUE(connection_) << rt::fileErrorText();
-    for (const std::string& statement : itemTableStatements(postgres()))
-      ASSERT_TRUE(connection_->runText(statement, nullptr)) << rt::fileErrorText();
-    table_ = connection_->dialect().tableName("dbo.TItem");
+    for (const std::string& statement : itemTableStatements(postgres())) sql(statement);
     for (const auto& [name, number] : items)
-      ASSERT_TRUE(connection_->runText("INSERT INTO " + table_ + " (\"IName\", \"INum\") VALUES ('" + name + "', " +
-                                           std::to_string(number) + ")",
-                                       nullptr));
+      sql("INSERT INTO " + tableName("dbo.TItem") + " (\"IName\", \"INum\") VALUES ('" + name + "', " +
+          std::to_string(number) + ")");
     errors_.Initialise();
     files_ = std::make_unique<ItemFiles>(errors_);
     screen_ = std::make_unique<rt::QtScreen>();
@@ -53,9 +48,29 @@ class ItemScreenTest : public rt::test::BackendTest {
 
   static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
 
+  // Runs the item browse with these options as the program.
+  void startBrowse(ItemBrowseOptions options) {
+    program_ = std::make_unique<rt::Program>([this, options] {
+      ItemBrowse browse(*files_, errors_, options);
+      browse.Run();
+      return 0;
+    });
+    program_->start();
+  }
+  // The window with this title once it is shown; null if it never is.
+  rt::qt::WindowView* view(const char* title) {
+    rt::qt::WindowView* found = nullptr;
+    waitFor([&] { return (found = screen_->controller().viewByTitle(title)) != nullptr; });
+    return found;
+  }
+  // The item list of the browse window once it is shown; null if it never is.
+  rt::qt::ListBox* itemList(rt::qt::WindowView* browse) {
+    rt::qt::ListBox* list = nullptr;
+    waitFor([&] { return (list = qobject_cast<rt::qt::ListBox*>(browse->controlWidget(ItemList))) != nullptr; });
+    return list;
+  }
+
   ErrorManager errors_;
-  std::shared_ptr<rt::Connection> connection_;
-  std::string table_;
   std::unique_ptr<ItemFiles> files_;
   std::unique_ptr<rt::QtScreen> screen_;
   std::unique_ptr<rt::Program> program_;
