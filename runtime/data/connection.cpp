@@ -34,6 +34,27 @@ std::string SqlDialect::quote(std::string_view identifier) const {
   return out + "\"";
 }
 
+std::string SqlDialect::firstRows(std::size_t) const { return {}; }
+
+std::string SqlDialect::rowLimit(std::size_t n) const { return " LIMIT " + std::to_string(n); }
+
+std::string SqlDialect::outputClause(const std::vector<std::string>&) const { return {}; }
+
+std::string SqlDialect::returningClause(const std::vector<std::string>& columns) const {
+  if (!returnsWrittenRows()) return {};
+  std::string out = " RETURNING ";
+  for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? ", " : "") + columns[i];
+  return out;
+}
+
+std::string SqlDialect::concat(const std::string& a, const std::string& b) const { return "(" + a + " || " + b + ")"; }
+
+std::string SqlDialect::substring(const std::string& text, const std::string& start, const std::string& length) const {
+  return "substr(" + text + ", " + start + ", " + length + ")";
+}
+
+std::string SqlDialect::castText(const std::string& value) const { return "CAST(" + value + " AS TEXT)"; }
+
 bool Connection::query(const SqlFragment& statement, RowReceiver& receiver) {
   std::vector<SqlRow> rows;
   if (!run(statement, &rows)) return false;

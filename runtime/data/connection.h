@@ -24,7 +24,7 @@ class SqlDialect {
   virtual std::string placeholder(int number) const = 0;  // 1-based
   // "owner.table" as this backend names it, quoted.
   virtual std::string tableName(std::string_view qualifiedName) const = 0;
-  std::string quote(std::string_view identifier) const;
+  virtual std::string quote(std::string_view identifier) const;
   // The position of `needle` in `text` (1-based, 0 when absent).
   virtual std::string instring(const std::string& needle, const std::string& text) const = 0;
   // Division that keeps fractions, as the 4GL divides.
@@ -36,6 +36,22 @@ class SqlDialect {
   virtual std::string sameValue(const std::string& a, const std::string& b) const = 0;
   // The statement that reads the number this connection's last insert got.
   virtual std::string lastIdentityQuery() const = 0;
+
+  // A statement's first n rows: firstRows stands right after SELECT,
+  // rowLimit at the statement's end (TOP n or LIMIT n, as the server has it).
+  virtual std::string firstRows(std::size_t n) const;
+  virtual std::string rowLimit(std::size_t n) const;
+  // The row that an INSERT or UPDATE wrote, handed back: outputClause
+  // stands before VALUES (or an UPDATE's WHERE), returningClause at the
+  // end. `columns` are quoted names. Where the way to the server cannot
+  // hand rows back from a change, the file reads the row back instead.
+  virtual bool returnsWrittenRows() const { return true; }
+  virtual std::string outputClause(const std::vector<std::string>& columns) const;
+  virtual std::string returningClause(const std::vector<std::string>& columns) const;
+  // Text joined, a part of a text (1-based start), and a value as text.
+  virtual std::string concat(const std::string& a, const std::string& b) const;
+  virtual std::string substring(const std::string& text, const std::string& start, const std::string& length) const;
+  virtual std::string castText(const std::string& value) const;
 };
 
 // Takes a query's rows value by value into storage the receiver keeps, so

@@ -70,7 +70,7 @@ class Translator {
     }
     if (op == "&") {
       if (a->type != ExprType::Text || b->type != ExprType::Text) return std::nullopt;
-      return TypedSql{SqlFragment("(") + a->sql + " || " + b->sql + ")", ExprType::Text};
+      return TypedSql{spliceEach(dialect_.concat(mark(0), mark(1)), {&a->sql, &b->sql}), ExprType::Text};
     }
     if (a->type != ExprType::Number || b->type != ExprType::Number) return std::nullopt;
     if (op == "/") {
@@ -113,9 +113,10 @@ class Translator {
       if (!start.literal.isNumber() || !length.literal.isNumber() || start.literal.asInteger() < 1 ||
           length.literal.asInteger() < 0)
         return std::nullopt;
-      return TypedSql{SqlFragment("rtrim(substr(") + args[0].sql + ", CAST(" + args[1].sql + " AS INTEGER), CAST(" +
-                          args[2].sql + " AS INTEGER)))",
-                      ExprType::Text};
+      const SqlFragment part =
+          spliceEach(dialect_.substring(mark(0), "CAST(" + mark(1) + " AS INTEGER)", "CAST(" + mark(2) + " AS INTEGER)"),
+                     {&args[0].sql, &args[1].sql, &args[2].sql});
+      return TypedSql{SqlFragment("rtrim(") + part + ")", ExprType::Text};
     }
     if (f == "INSTRING") {
       // An empty needle is found nowhere in the 4GL; the backends say 1.
@@ -170,7 +171,7 @@ class Translator {
     if ((kind == 'd' || kind == 't') && n.args[0]->kind == ExprNode::Kind::Field) {
       const FieldType type = fields_.fields[static_cast<std::size_t>(n.args[0]->field)].type;
       if (type == FieldType::Real || type == FieldType::SReal) return std::nullopt;
-      return TypedSql{SqlFragment("CAST(") + v->sql + " AS TEXT)", ExprType::Text};
+      return TypedSql{splice(dialect_.castText(std::string(1, '\x02')), v->sql), ExprType::Text};
     }
     return std::nullopt;
   }
@@ -182,6 +183,24 @@ class Translator {
     SqlFragment out(shape.substr(0, at));
     out += operand;
     out += shape.substr(at + 1);
+    return out;
+  }
+
+  // The marker of operand i in a shape the dialect writes.
+  static std::string mark(std::size_t i) { return std::string(1, static_cast<char>('\x02' + i)); }
+
+  // The dialect's shape with each operand put in where its marker stands.
+  static SqlFragment spliceEach(const std::string& shape, const std::vector<const SqlFragment*>& operands) {
+    SqlFragment out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+      const std::size_t operand = static_cast<std::size_t>(static_cast<unsigned char>(shape[i]) - 2);
+      if (operand >= operands.size()) continue;
+      out += std::string_view(shape).substr(from, i - from);
+      out += *operands[operand];
+      from = i + 1;
+    }
+    out += std::string_view(shape).substr(from);
     return out;
   }
 

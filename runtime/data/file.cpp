@@ -301,6 +301,12 @@ std::vector<SqlValue> File::primaryValues(const SqlRow& row) const {
   return out;
 }
 
+std::vector<std::string> File::columnNames(const SqlDialect& dialect) const {
+  std::vector<std::string> names;
+  for (int c : columns_) names.push_back(dialect.quote(record_.description().fields[static_cast<std::size_t>(c)].column));
+  return names;
+}
+
 SqlFragment File::selectColumns(const SqlDialect& dialect) const {
   SqlFragment f;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -400,9 +406,9 @@ void File::get(int key) {
   s->passThroughActive = false;
   const SqlDialect& d = s->connection->dialect();
   SqlFragment where = keyEqualsBuffer(k, d);
-  SqlFragment sql = SqlFragment("SELECT ") + selectColumns(d) + " FROM " + s->from;
+  SqlFragment sql = SqlFragment("SELECT ") + d.firstRows(1) + selectColumns(d) + " FROM " + s->from;
   if (!where.empty()) sql += SqlFragment(" WHERE ") + where;
-  sql += " LIMIT 1";
+  sql += d.rowLimit(1);
   std::vector<SqlRow> rows;
   if (!s->connection->run(sql, &rows)) return;
   if (rows.empty()) {
@@ -444,6 +450,7 @@ void File::configureCursor(ThreadState& s, int key) {
   const SqlDialect& d = s.connection->dialect();
   KeysetQuery q;
   q.from = s.from;
+  q.dialect = &d;
   for (int f : columns_) q.selectList.emplace_back(d.quote(record_.description().fields[static_cast<std::size_t>(f)].column));
   for (const KeyTerm& t : keyTerms(key)) q.terms.push_back({termSql(t, d), t.ascending});
   s.cursor.configure(std::move(q));
@@ -579,16 +586,38 @@ void File::add() {
     params += SqlFragment::parameter(values[i]);
     any = true;
   }
+  const std::vector<std::string> written = columnNames(d);
   SqlFragment sql = SqlFragment("INSERT INTO ") + s->from;
-  if (any) sql += SqlFragment(" (") + names + ") VALUES (" + params + ")";
-  else sql += " DEFAULT VALUES";
-  sql += SqlFragment(" RETURNING ") + selectColumns(d);
+  if (any) sql += SqlFragment(" (") + names + ")" + d.outputClause(written) + " VALUES (" + params + ")";
+  else sql += d.outputClause(written) + " DEFAULT VALUES";
+  sql += d.returningClause(written);
   std::vector<SqlRow> rows;
   if (!s->connection->run(sql, &rows)) return;
+  if (!d.returnsWrittenRows() && !readBackAdded(*s, values, rows)) return;
   s->cursor.flush();
   s->watchArmed = false;
   if (!rows.empty()) takeRow(*s, rows.front());
   clearError();
+}
+
+bool File::readBackAdded(ThreadState& s, const SqlRow& values, std::vector<SqlRow>& rows) {
+  const SqlDialect& d = s.connection->dialect();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (!s.identity[i] || !values[i].isNumber() || values[i].asInteger() != 0) continue;
+    // Numbered by the database: the number this connection's insert got.
+    const std::string column = d.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column);
+    SqlFragment sql = SqlFragment("SELECT ") + selectColumns(d) + " FROM " + s.from + " WHERE " + column + " = (" +
+                      d.lastIdentityQuery() + ")";
+    return s.connection->run(sql, &rows);
+  }
+  if (primary_.empty()) {
+    rows.push_back(values);
+    return true;
+  }
+  SqlRow row;
+  if (!fetchByPrimary(s, primaryValues(values), row)) return false;
+  rows.push_back(std::move(row));
+  return true;
 }
 
 void File::put() {
@@ -598,6 +627,7 @@ void File::put() {
   SqlRow values = bufferRow();
   SqlFragment sets;
   bool any = false;
+  std::vector<SqlValue> primaryAfter = *s->currentPrimary;  // the row's key once written
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (s->identity[i]) continue;  // the database's numbers are never rewritten
     // A field a projecting view did not read holds whatever the buffer had
@@ -609,12 +639,16 @@ void File::put() {
     sets += SqlFragment(d.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column) + " = ") +
             SqlFragment::parameter(values[i]);
     any = true;
+    auto key = std::find(primary_.begin(), primary_.end(), i);
+    if (key != primary_.end()) primaryAfter[static_cast<std::size_t>(key - primary_.begin())] = values[i];
   }
   if (!any) {
     clearError();
     return;
   }
-  SqlFragment sql = SqlFragment("UPDATE ") + s->from + " SET " + sets + " WHERE " + wherePrimary(*s->currentPrimary, d);
+  const std::vector<std::string> written = columnNames(d);
+  SqlFragment sql = SqlFragment("UPDATE ") + s->from + " SET " + sets + d.outputClause(written) + " WHERE " +
+                    wherePrimary(*s->currentPrimary, d);
   if (s->watched) {
     // Only where the row is still as it was read: all columns compared.
     for (std::size_t i = 0; i < columns_.size() && i < s->image.size(); ++i) {
@@ -625,9 +659,15 @@ void File::put() {
       sql += same;
     }
   }
-  sql += SqlFragment(" RETURNING ") + selectColumns(d);
+  sql += d.returningClause(written);
   std::vector<SqlRow> rows;
-  if (!s->connection->run(sql, &rows)) return;
+  std::int64_t changed = 0;
+  if (!s->connection->run(sql, &rows, &changed)) return;
+  if (!d.returnsWrittenRows() && changed > 0) {
+    SqlRow row;
+    if (!fetchByPrimary(*s, primaryAfter, row)) return;
+    rows.push_back(std::move(row));
+  }
   s->cursor.flush();
   if (rows.empty()) {
     setError(s->watched ? RecordChangedElsewhere : RecordNotFound);
@@ -710,7 +750,9 @@ bool File::duplicate(int key) {
   SqlFragment where = keyEqualsBuffer(key, d);
   if (s->currentPrimary) where += SqlFragment(" AND NOT (") + wherePrimary(*s->currentPrimary, d) + ")";
   std::vector<SqlRow> rows;
-  if (!s->connection->run(SqlFragment("SELECT 1 FROM ") + s->from + " WHERE " + where + " LIMIT 1", &rows)) return false;
+  if (!s->connection->run(SqlFragment("SELECT ") + d.firstRows(1) + "1 FROM " + s->from + " WHERE " + where + d.rowLimit(1),
+                          &rows))
+    return false;
   return !rows.empty();
 }
 

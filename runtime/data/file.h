@@ -171,6 +171,9 @@ class File {
   std::byte* buffer(ThreadState& s);
   std::vector<SqlValue> primaryValues(const SqlRow& row) const;
   SqlFragment selectColumns(const SqlDialect& dialect) const;
+  std::vector<std::string> columnNames(const SqlDialect& dialect) const;  // quoted, in select order
+  // The row an INSERT wrote, read back where the server does not hand it back.
+  [[nodiscard]] bool readBackAdded(ThreadState& s, const SqlRow& values, std::vector<SqlRow>& rows);
   SqlFragment wherePrimary(const std::vector<SqlValue>& values, const SqlDialect& dialect) const;
   [[nodiscard]] bool fetchByPrimary(ThreadState& s, const std::vector<SqlValue>& primary, SqlRow& row);
   // Takes a row read as the current record: holds and watches as armed,

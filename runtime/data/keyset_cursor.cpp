@@ -174,6 +174,7 @@ KeysetCursor::Shape& KeysetCursor::shape(bool forward, std::size_t anchorSize, b
   if (!added) return shape;
   SqlFragment& sql = shape.statement;
   sql += "SELECT ";
+  sql += query_.dialect->firstRows(pageSize_);
   bool first = true;
   for (const auto& s : query_.selectList) {
     if (!first) sql += ", ";
@@ -205,7 +206,7 @@ KeysetCursor::Shape& KeysetCursor::shape(bool forward, std::size_t anchorSize, b
     sql += query_.terms[i].sql;
     sql += query_.terms[i].ascending == forward ? " ASC" : " DESC";
   }
-  sql += " LIMIT " + std::to_string(pageSize_);
+  sql += query_.dialect->rowLimit(pageSize_);
   return shape;
 }
 

@@ -30,6 +30,7 @@ struct OrderTerm {
 
 struct KeysetQuery {
   std::string from;                      // the quoted table
+  const SqlDialect* dialect = nullptr;   // the connection's, which outlives the cursor
   std::vector<SqlFragment> selectList;   // what each row carries
   std::vector<OrderTerm> terms;          // the complete order
   SqlFragment filter;                    // empty: every row

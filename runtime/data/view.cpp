@@ -91,6 +91,7 @@ View::FileState* View::prepare() {
   std::vector<int> orderedFields;
   KeysetQuery q;
   q.from = access_.from(*s);
+  q.dialect = &d;
   for (const auto& item : order_) {
     auto sql = translateExpression(*item.expr, fields, d);
     if (!sql || sql->type == ExprType::Boolean) {

@@ -9,6 +9,7 @@
 
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/server_sql.h"
 
 namespace rt {
 namespace {
@@ -33,35 +34,6 @@ std::string withoutNewline(const char* text) {
 }
 
 }  // namespace
-
-std::string PostgresDialect::placeholder(int number) const {
-  std::string text(1, '$');
-  return text += std::to_string(number);
-}
-
-std::string PostgresDialect::tableName(std::string_view qualifiedName) const {
-  std::size_t dot = qualifiedName.rfind('.');
-  if (dot == std::string_view::npos) return quote(qualifiedName);
-  return quote(qualifiedName.substr(0, dot)) + "." + quote(qualifiedName.substr(dot + 1));
-}
-
-std::string PostgresDialect::instring(const std::string& needle, const std::string& text) const {
-  return "strpos(" + text + ", " + needle + ")";
-}
-
-std::string PostgresDialect::realDivide(const std::string& a, const std::string& b) const {
-  return "(CAST(" + a + " AS double precision) / " + b + ")";
-}
-
-std::string PostgresDialect::formatNumber(const std::string& number, int decimals) const {
-  return "CAST(round(CAST(" + number + " AS numeric), " + std::to_string(decimals) + ") AS text)";
-}
-
-std::string PostgresDialect::sameValue(const std::string& a, const std::string& b) const {
-  return "(" + a + " IS NOT DISTINCT FROM " + b + ")";
-}
-
-std::string PostgresDialect::lastIdentityQuery() const { return "SELECT lastval()"; }
 
 void PostgresConnection::ConnectionCloser::operator()(pg_conn* c) const { PQfinish(c); }
 void PostgresConnection::ResultClearer::operator()(pg_result* r) const { PQclear(r); }
@@ -197,17 +169,7 @@ bool PostgresConnection::runText(const std::string& sql, std::vector<SqlRow>* ro
 }
 
 bool PostgresConnection::columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) {
-  out.clear();
-  SqlFragment sql(
-      "SELECT a.attname, (a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval(%')"
-      " FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
-      " WHERE a.attrelid = to_regclass(");
-  sql += SqlFragment::parameter(SqlValue::ofText(dialect_.tableName(qualifiedName)));
-  sql += ") AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum";
-  std::vector<SqlRow> rows;
-  if (!run(sql, &rows, nullptr)) return false;
-  for (const auto& r : rows) out.push_back({r[0].asText(), r[1].asInteger() != 0});
-  return true;
+  return readPostgresColumns(*this, qualifiedName, out);
 }
 
 bool PostgresConnection::begin(int waitSeconds) {
@@ -234,53 +196,19 @@ bool PostgresConnection::inTransaction() const {
 }
 
 bool PostgresConnection::hold(const std::string& table, const std::string& recordKey) {
-  SqlFragment sql("SELECT pg_try_advisory_lock(hashtext(");
-  sql += SqlFragment::parameter(SqlValue::ofText(table));
-  sql += "), hashtext(";
-  sql += SqlFragment::parameter(SqlValue::ofText(recordKey));
-  sql += "))";
-  std::vector<SqlRow> rows;
-  if (!run(sql, &rows, nullptr)) return false;
-  if (rows.empty() || rows[0].empty() || rows[0][0].asInteger() == 0) {
-    setError(RecordHeld);
-    return false;
-  }
-  return true;
+  return takeHold(*this, postgresHoldStatement(table, recordKey));
 }
 
 void PostgresConnection::release(const std::string& table, const std::string& recordKey) {
-  SqlFragment sql("SELECT pg_advisory_unlock(hashtext(");
-  sql += SqlFragment::parameter(SqlValue::ofText(table));
-  sql += "), hashtext(";
-  sql += SqlFragment::parameter(SqlValue::ofText(recordKey));
-  sql += "))";
-  run(sql, nullptr, nullptr);
+  (void)run(postgresReleaseStatement(table, recordKey), nullptr, nullptr);
 }
 
 bool PostgresConnection::rebuildIndexes(std::string_view qualifiedName) {
-  return runText("REINDEX TABLE " + dialect_.tableName(qualifiedName), nullptr);
+  return runText(postgresRebuildIndexes(dialect_, qualifiedName), nullptr);
 }
 
 bool PostgresConnection::indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) {
-  out.clear();
-  // One row per key column of each index (pg_indexes by way of pg_index,
-  // which has the columns); an expression has no column name.
-  SqlFragment sql(
-      "SELECT i.relname, x.indisunique, x.indisprimary, coalesce(a.attname, '')"
-      " FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid"
-      " CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
-      " LEFT JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum AND k.attnum > 0"
-      " WHERE x.indrelid = to_regclass(");
-  sql += SqlFragment::parameter(SqlValue::ofText(dialect_.tableName(qualifiedName)));
-  sql += ") AND k.n <= x.indnkeyatts ORDER BY i.relname, k.n";
-  std::vector<SqlRow> rows;
-  if (!run(sql, &rows, nullptr)) return false;
-  for (const auto& r : rows) {
-    const std::string name = r[0].asText();
-    if (out.empty() || out.back().name != name) out.push_back({name, {}, r[1].asInteger() != 0, r[2].asInteger() != 0});
-    out.back().columns.push_back(r[3].asText());
-  }
-  return true;
+  return readPostgresIndexes(*this, qualifiedName, out);
 }
 
 void registerPostgresBackend() { registerBackend("postgresql", &PostgresConnection::connect); }

@@ -7,22 +7,12 @@
 #include <string>
 
 #include "runtime/data/connection.h"
+#include "runtime/data/sql_dialects.h"
 
 struct pg_conn;
 struct pg_result;
 
 namespace rt {
-
-class PostgresDialect : public SqlDialect {
- public:
-  std::string placeholder(int number) const override;
-  std::string tableName(std::string_view qualifiedName) const override;
-  std::string instring(const std::string& needle, const std::string& text) const override;
-  std::string realDivide(const std::string& a, const std::string& b) const override;
-  std::string formatNumber(const std::string& number, int decimals) const override;
-  std::string sameValue(const std::string& a, const std::string& b) const override;
-  std::string lastIdentityQuery() const override;
-};
 
 class PostgresConnection : public Connection {
  public:

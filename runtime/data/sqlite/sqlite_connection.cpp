@@ -12,23 +12,12 @@
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sqlite/sqlite_schema.h"
+#include "runtime/data/server_sql.h"
 
 namespace rt {
 namespace {
 
 constexpr int kDefaultBusyMilliseconds = 5000;
-
-// Holds taken by every connection of this program, by database and record:
-// SQLite itself has no row locks to offer. Holds are taken and let go by
-// program code only, so the runtime lock guards the table (threads.h).
-struct HoldTable {
-  std::map<std::string, const void*> owner;
-};
-
-HoldTable& holdTable() {
-  static HoldTable t;
-  return t;
-}
 
 int runtimeCode(int extended) {
   switch (extended) {
@@ -49,47 +38,10 @@ int runtimeCode(int extended) {
 
 }  // namespace
 
-std::string SqliteDialect::placeholder(int number) const {
-  std::string text(1, '?');
-  return text += std::to_string(number);
-}
-
-std::string SqliteDialect::tableName(std::string_view qualifiedName) const {
-  // SQLite has no owners: "dbo.Parent" is the table "Parent".
-  std::size_t dot = qualifiedName.rfind('.');
-  return quote(dot == std::string_view::npos ? qualifiedName : qualifiedName.substr(dot + 1));
-}
-
-std::string SqliteDialect::instring(const std::string& needle, const std::string& text) const {
-  return "instr(" + text + ", " + needle + ")";
-}
-
-std::string SqliteDialect::realDivide(const std::string& a, const std::string& b) const {
-  return "(CAST(" + a + " AS REAL) / " + b + ")";
-}
-
-std::string SqliteDialect::formatNumber(const std::string& number, int decimals) const {
-  return "printf('%." + std::to_string(decimals) + "f', " + number + ")";
-}
-
-std::string SqliteDialect::sameValue(const std::string& a, const std::string& b) const {
-  return "(" + a + " IS " + b + ")";
-}
-
-std::string SqliteDialect::lastIdentityQuery() const { return "SELECT last_insert_rowid()"; }
-
 void SqliteConnection::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void SqliteConnection::StatementFinalizer::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
-SqliteConnection::SqliteConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-
-SqliteConnection::~SqliteConnection() {
-  HoldTable& t = holdTable();
-  for (const auto& key : holds_) {
-    auto it = t.owner.find(key);
-    if (it != t.owner.end() && it->second == this) t.owner.erase(it);
-  }
-}
+SqliteConnection::SqliteConnection(sqlite3* db, const std::string& path) : db_(db), holds_(path) {}
 
 std::shared_ptr<Connection> SqliteConnection::connect(const DatabaseTarget& target) {
   const std::string& path = target.location;
@@ -290,22 +242,7 @@ bool SqliteConnection::undoUnit() {
 }
 
 bool SqliteConnection::columns(std::string_view qualifiedName, std::vector<ColumnInfo>& out) {
-  out.clear();
-  std::vector<SqlRow> rows;
-  if (!runText("PRAGMA table_info(" + dialect_.tableName(qualifiedName) + ")", &rows)) return false;
-  int keyColumns = 0;
-  for (const auto& r : rows)
-    if (r.size() > 5 && r[5].asInteger() > 0) ++keyColumns;
-  for (const auto& r : rows) {
-    if (r.size() < 6) continue;
-    ColumnInfo c;
-    c.name = r[1].asText();
-    std::string type = upperAscii(r[2].asText());
-    // The one INTEGER PRIMARY KEY column is the rowid: the database numbers it.
-    c.identity = keyColumns == 1 && r[5].asInteger() > 0 && type == "INTEGER";
-    out.push_back(std::move(c));
-  }
-  return true;
+  return readSqliteColumns(*this, qualifiedName, out);
 }
 
 bool SqliteConnection::begin(int waitSeconds) {
@@ -327,54 +264,19 @@ bool SqliteConnection::rollback() {
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
 
 bool SqliteConnection::hold(const std::string& table, const std::string& recordKey) {
-  const std::string key = path_ + '\n' + table + '\n' + recordKey;
-  HoldTable& t = holdTable();
-  auto [it, inserted] = t.owner.try_emplace(key, this);
-  if (!inserted && it->second != this) {
-    setError(RecordHeld);
-    return false;
-  }
-  holds_.insert(key);
-  return true;
+  return holds_.hold(table, recordKey);
 }
 
 void SqliteConnection::release(const std::string& table, const std::string& recordKey) {
-  const std::string key = path_ + '\n' + table + '\n' + recordKey;
-  HoldTable& t = holdTable();
-  auto it = t.owner.find(key);
-  if (it != t.owner.end() && it->second == this) t.owner.erase(it);
-  holds_.erase(key);
+  holds_.release(table, recordKey);
 }
 
 bool SqliteConnection::rebuildIndexes(std::string_view qualifiedName) {
-  return exec(("REINDEX " + dialect_.tableName(qualifiedName)).c_str());
+  return exec(sqliteRebuildIndexes(dialect_, qualifiedName).c_str());
 }
 
 bool SqliteConnection::indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) {
-  out.clear();
-  // The one INTEGER PRIMARY KEY column is the rowid: the table's own order,
-  // with no index of its own in the schema.
-  std::vector<ColumnInfo> columnList;
-  if (!columns(qualifiedName, columnList)) return false;
-  for (const auto& c : columnList)
-    if (c.identity) out.push_back({std::string(), {c.name}, true, true});
-  std::vector<SqlRow> list;  // seq, name, unique, origin, partial
-  if (!runText("PRAGMA index_list(" + dialect_.tableName(qualifiedName) + ")", &list)) return false;
-  for (const auto& row : list) {
-    if (row.size() < 4) continue;
-    IndexInfo index;
-    index.name = row[1].asText();
-    index.unique = row[2].asInteger() != 0;
-    index.primary = row[3].asText() == "pk";
-    std::vector<SqlRow> parts;  // seqno, cid, name, desc, collation, key
-    if (!runText("PRAGMA index_xinfo(" + dialect_.quote(index.name) + ")", &parts)) return false;
-    for (const auto& part : parts) {
-      if (part.size() < 6 || part[5].asInteger() == 0) continue;  // the row's own id, not a key column
-      index.columns.push_back(part[2].isNull() ? std::string() : part[2].asText());
-    }
-    out.push_back(std::move(index));
-  }
-  return true;
+  return readSqliteIndexes(*this, qualifiedName, out);
 }
 
 void registerSqliteBackend() { registerBackend("sqlite", &SqliteConnection::connect); }

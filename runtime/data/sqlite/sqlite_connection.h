@@ -4,33 +4,22 @@
 // work side by side. A missing file is created with the program's schema.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "runtime/data/connection.h"
+#include "runtime/data/local_holds.h"
+#include "runtime/data/sql_dialects.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rt {
 
-class SqliteDialect : public SqlDialect {
- public:
-  std::string placeholder(int number) const override;
-  std::string tableName(std::string_view qualifiedName) const override;
-  std::string instring(const std::string& needle, const std::string& text) const override;
-  std::string realDivide(const std::string& a, const std::string& b) const override;
-  std::string formatNumber(const std::string& number, int decimals) const override;
-  std::string sameValue(const std::string& a, const std::string& b) const override;
-  std::string lastIdentityQuery() const override;
-};
-
 class SqliteConnection : public Connection {
  public:
   // Null with code 90 and SQLite's text when the file cannot be opened.
   static std::shared_ptr<Connection> connect(const DatabaseTarget& target);
-  ~SqliteConnection() override;
 
   const SqlDialect& dialect() const override { return dialect_; }
   bool run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) override;
@@ -55,7 +44,7 @@ class SqliteConnection : public Connection {
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-  SqliteConnection(sqlite3* db, std::string path);
+  SqliteConnection(sqlite3* db, const std::string& path);
   bool fail(int code);  // sets the runtime error from the connection's state
   // The prepared statement for a fragment's text (its markers not yet
   // numbered), with the fragment's values bound.
@@ -72,8 +61,7 @@ class SqliteConnection : public Connection {
   std::unique_ptr<sqlite3, DatabaseCloser> db_;  // declared before the statements: closed after them
   std::map<std::string, Statement, std::less<>> statements_;  // by the fragment's text
   std::vector<std::string> converted_;  // bound texts that needed UTF-8, kept until the step ends
-  std::string path_;
-  std::set<std::string> holds_;
+  LocalHolds holds_;
 };
 
 }  // namespace rt

@@ -364,7 +364,7 @@ TEST_P(FileManagerTest, KeysDescribeTheirComponentsForViews) {
   EXPECT_EQ(field(f.childRecord, "CHD:PARENT").get(), rt::Value(-2147483647 - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FileManagerTest, ::testing::Values("sqlite", "postgresql"),
+INSTANTIATE_TEST_SUITE_P(Backends, FileManagerTest, ::testing::ValuesIn(rt::test::allBackends()),
                          rt::test::backendName);
 
 }  // namespace

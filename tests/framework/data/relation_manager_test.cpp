@@ -407,7 +407,7 @@ TEST_P(RelationManagerTest, LinkingFieldsAreListedFromEitherSide) {
   EXPECT_EQ((*fromChild.LIST)[0].RIGHT.get(), rt::Value(9));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RelationManagerTest, ::testing::Values("sqlite", "postgresql"),
+INSTANTIATE_TEST_SUITE_P(Backends, RelationManagerTest, ::testing::ValuesIn(rt::test::allBackends()),
                          rt::test::backendName);
 
 }  // namespace

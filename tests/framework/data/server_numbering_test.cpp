@@ -118,7 +118,7 @@ TEST_P(ServerNumberingTest, ANumberThatCannotBeHadIsReportedAndNothingStays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ServerNumberingTest, ::testing::Values("sqlite", "postgresql"),
+INSTANTIATE_TEST_SUITE_P(Backends, ServerNumberingTest, ::testing::ValuesIn(rt::test::allBackends()),
                          rt::test::backendName);
 
 }  // namespace

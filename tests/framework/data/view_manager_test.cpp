@@ -191,7 +191,7 @@ TEST_P(ViewManagerTest, AFilterThatDoesNotParseIsReportedAndIgnored) {
   f.childRelations.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ViewManagerTest, ::testing::Values("sqlite", "postgresql"),
+INSTANTIATE_TEST_SUITE_P(Backends, ViewManagerTest, ::testing::ValuesIn(rt::test::allBackends()),
                          rt::test::backendName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "runtime/core/thread_number.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sql_value.h"
@@ -87,6 +89,7 @@ class Backends : public ::testing::Environment {
   void SetUp() override {
     registerSqliteBackend();
     registerPostgresBackend();
+    registerOdbcBackend();
   }
 };
 
@@ -215,6 +218,7 @@ void BackendTest::SetUp() {
     std::string schema = readFile(std::string(TARSK_SOURCE_DIR) + "/schema/postgresql.sql");
     ASSERT_FALSE(schema.empty());
     ASSERT_TRUE(c->runText(schema, nullptr)) << fileErrorText();
+    if (odbc()) target = {"odbc", odbcPostgresString(target.location)};
     overrideDatabase(target);
   } else {
     sqliteFile_ = ::testing::TempDir() + "tarsk-data-" + std::to_string(::getpid()) + "-" +
@@ -223,6 +227,10 @@ void BackendTest::SetUp() {
     DatabaseTarget target{"sqlite", sqliteFile_};
     // The driver makes a missing file from schema/sqlite.sql, as on a first run.
     ASSERT_TRUE(threadConnection(target)) << fileErrorText();
+    if (odbc()) {
+      closeThreadConnections();
+      target = {"odbc", odbcSqliteString(sqliteFile_)};
+    }
     overrideDatabase(target);
   }
   clearError();
@@ -281,6 +289,40 @@ std::string BackendTest::tableName(const std::string& table) {
   return threadConnection(resolveDatabase(""))->dialect().tableName(table);
 }
 
-std::string backendName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+DatabaseTarget BackendTest::unreachableTarget() const {
+  const std::string url = "postgresql://nobody@/nodb?host=/nonexistent-tarsk-socket";
+  const std::string file = "/proc/nonexistent-tarsk/SQL7Test.sqlite";
+  if (GetParam() == "postgresql") return {"postgresql", url};
+  if (GetParam() == "odbc-postgresql") return {"odbc", odbcPostgresString(url)};
+  if (GetParam() == "odbc-sqlite") return {"odbc", odbcSqliteString(file)};
+  return {"sqlite", file};
+}
+
+std::string backendName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');  // a test name has no dashes
+  return name;
+}
+
+std::vector<std::string> allBackends() { return {"sqlite", "postgresql", "odbc-sqlite", "odbc-postgresql"}; }
+
+std::string odbcPostgresString(const std::string& url) {
+  // The parts of the test server's URL: user, database and the socket's folder.
+  auto between = [&](const std::string& from, const std::string& to) {
+    std::size_t a = url.find(from);
+    if (a == std::string::npos) return std::string();
+    a += from.size();
+    return url.substr(a, url.find_first_of(to, a) - a);
+  };
+  const std::size_t slash = url.find('/', url.find("://") + 3);
+  const std::string user = between("://", "@");
+  const std::string database = url.substr(slash + 1, url.find('?', slash) - slash - 1);
+  return std::string("Driver=") + TARSK_ODBC_DRIVER_DIR + "/psqlodbcw.so;Servername=" + between("host=", "&") +
+         ";Database=" + database + ";Username=" + user;
+}
+
+std::string odbcSqliteString(const std::string& file) {
+  return std::string("Driver=") + TARSK_ODBC_DRIVER_DIR + "/libsqlite3odbc.so;Database=" + file;
+}
 
 }  // namespace rt::test

@@ -1,6 +1,8 @@
 #pragma once
 // The conformance fixture: each test runs once on SQLite and once on
-// PostgreSQL, on fresh tables made from schema/. PostgreSQL comes from
+// PostgreSQL, on fresh tables made from schema/, natively and (for the
+// conformance suites and the framework's data tests) once more on each
+// through the ODBC driver. PostgreSQL comes from
 // TARSK_TEST_POSTGRES_URL; without it the PostgreSQL runs fail in CI and are
 // skipped elsewhere. Also the two tables and "dummy" as the program lays
 // them out, and a Station: a thread of its own (its own connection) that
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "runtime/core/record.h"
+#include "runtime/data/database_location.h"
 #include "runtime/data/file.h"
 
 namespace rt::test {
@@ -53,7 +56,11 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override;
   void TearDown() override;
 
-  bool postgres() const { return GetParam() == "postgresql"; }
+  // The server is PostgreSQL (natively or through ODBC): its SQL, not SQLite's.
+  bool postgres() const { return GetParam() == "postgresql" || GetParam() == "odbc-postgresql"; }
+  bool odbc() const { return GetParam().rfind("odbc-", 0) == 0; }
+  // A database of this backend that cannot be reached.
+  DatabaseTarget unreachableTarget() const;
   // Opens a file on the calling thread and checks that it opened.
   void openFile(File& f);
 
@@ -80,5 +87,14 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
 };
 
 std::string backendName(const ::testing::TestParamInfo<std::string>& info);
+
+// Every backend: "sqlite", "postgresql", "odbc-sqlite", "odbc-postgresql".
+std::vector<std::string> allBackends();
+
+// An ODBC connection string for the test server's database named by a
+// libpq URL ("postgresql://user@/db?host=/socket/dir"), through
+// PostgreSQL's ODBC driver; and one for a SQLite file through SQLite's.
+std::string odbcPostgresString(const std::string& url);
+std::string odbcSqliteString(const std::string& file);
 
 }  // namespace rt::test

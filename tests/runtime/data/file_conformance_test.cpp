@@ -68,8 +68,7 @@ TEST_P(FileConformance, OpenCloseAndDriverCommandsLeaveTheirCodes) {
 }
 
 TEST_P(FileConformance, UnreachableDatabaseGivesTheDriversText) {
-  overrideDatabase(postgres() ? DatabaseTarget{"postgresql", "postgresql://nobody@/nodb?host=/nonexistent-tarsk-socket"}
-                              : DatabaseTarget{"sqlite", "/proc/nonexistent-tarsk/SQL7Test.sqlite"});
+  overrideDatabase(unreachableTarget());
   parents.open();
   EXPECT_EQ(errorCode(), FileDriverError);
   EXPECT_FALSE(fileErrorText().empty());
@@ -226,7 +225,7 @@ TEST_P(FileConformance, PutAfterAnotherStationChangedTheRowGives89) {
 
   setText(parent, 0, "mine");
   parents.put();
-  EXPECT_EQ(errorCode(), RecordChangedElsewhere);
+  EXPECT_EQ(errorCode(), RecordChangedElsewhere) << fileErrorText();
 
   // As the framework recovers: watch, read again, and the buffer shows theirs.
   const std::string where = parents.position();
@@ -504,9 +503,9 @@ TEST_P(KeyIndexes, CaseFreeAndDescendingKeysAndARepairThatFails) {
   named.close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, KeyIndexes, ::testing::Values("sqlite", "postgresql"), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, KeyIndexes, ::testing::ValuesIn(allBackends()), backendName);
 
-INSTANTIATE_TEST_SUITE_P(Backends, FileConformance, ::testing::Values("sqlite", "postgresql"), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, FileConformance, ::testing::ValuesIn(allBackends()), backendName);
 
 }  // namespace
 }  // namespace rt::test

@@ -71,7 +71,7 @@ TEST_P(ThreadEnd, ANewThreadStartsCleanAndTheEndedOneHoldsNothing) {
   parents.release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ThreadEnd, ::testing::Values("sqlite", "postgresql"), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ThreadEnd, ::testing::ValuesIn(allBackends()), backendName);
 
 }  // namespace
 }  // namespace rt::test

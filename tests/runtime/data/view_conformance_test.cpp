@@ -451,7 +451,7 @@ TEST_P(ViewConformance, PutAfterAProjectedReadWritesOnlyWhatWasReadOrChanged) {
   EXPECT_EQ(errorCode(), RecordChangedElsewhere);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ViewConformance, ::testing::Values("sqlite", "postgresql"), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ViewConformance, ::testing::ValuesIn(allBackends()), backendName);
 
 }  // namespace
 }  // namespace rt::test
