@@ -1,6 +1,7 @@
 // The program's entry point: the Qt screen on the main thread, the program
 // on its own 4GL threads.
 #include "app/program.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/program.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
+  rt::registerOdbcBackend();
   rt::QtScreen screen(argc, argv);
   return rt::runProgram(screen, [] { return ProgramEntry(BuiltProgramParts()); });
 }

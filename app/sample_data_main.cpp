@@ -15,6 +15,7 @@
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   }
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
+  rt::registerOdbcBackend();
   const rt::DatabaseTarget target = rt::resolveDatabase(Owner);
   auto connection = rt::threadConnection(target);
   if (!connection) {

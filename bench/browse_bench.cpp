@@ -52,6 +52,7 @@
 #include "runtime/core/threads.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/headless/headless_screen.h"
@@ -419,6 +420,7 @@ int main(int argc, char** argv) {
   bench::keepToOneCore();
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
+  rt::registerOdbcBackend();
   if (argc == 5 && std::string(argv[1]) == "--browse-rss") return browseRss(argv[2], std::atoi(argv[3]), argv[4]);
 #ifdef TARSK_BENCH_QT_PEER
   if (argc == 3 && std::string(argv[1]) == "--qt-model-rss") return qtModelRss(argv[2]);

@@ -41,6 +41,7 @@
 #include "bench/bench_support.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/headless/headless_screen.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
   bench::keepToOneCore();
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
+  rt::registerOdbcBackend();
   if (argc < 2) {
     std::fprintf(stderr, "usage: program_bench <data folder> [parents,parents,...]\n");
     return 2;

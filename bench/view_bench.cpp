@@ -33,6 +33,7 @@
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
 #include "runtime/data/file.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sql_value.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);  // takes its own --benchmark_ flags out of argv
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
+  rt::registerOdbcBackend();
   const std::string folder = argv[1];
   std::vector<int> sizes{1000, 100000, 1000000};
   if (argc > 2) {

@@ -37,6 +37,8 @@ class SqlDialect {
   // The statement that reads the number this connection's last insert got.
   virtual std::string lastIdentityQuery() const = 0;
 
+  // Whether "(a, b) > (x, y)" compares row values (SQL Server has no such comparison).
+  virtual bool comparesRowValues() const { return true; }
   // A statement's first n rows: firstRows stands right after SELECT,
   // rowLimit at the statement's end (TOP n or LIMIT n, as the server has it).
   virtual std::string firstRows(std::size_t n) const;

@@ -16,6 +16,7 @@ struct Settings {
   std::mutex mutex;
   std::optional<DatabaseTarget> override;
   std::string firstDatabase;
+  OwnerString firstOwner;
 };
 
 Settings& settings() {
@@ -46,13 +47,48 @@ OwnerString OwnerString::parse(std::string_view text) {
 DatabaseTarget resolveDatabase(std::string_view owner) {
   Settings& s = settings();
   std::lock_guard lock(s.mutex);
-  std::string database = OwnerString::parse(owner).database;
-  if (database.empty()) database = s.firstDatabase.empty() ? std::string("default") : s.firstDatabase;
-  else if (s.firstDatabase.empty()) s.firstDatabase = database;
+  OwnerString parts = OwnerString::parse(owner);
+  std::string database = parts.database;
+  if (database.empty()) {
+    database = s.firstDatabase.empty() ? std::string("default") : s.firstDatabase;
+    parts = s.firstOwner;
+  } else if (s.firstDatabase.empty()) {
+    s.firstDatabase = database;
+    s.firstOwner = parts;
+  }
   if (s.override) return *s.override;
   std::string url = env("TARSK_DATABASE_URL");
   if (!url.empty()) return {"postgresql", url};
+  std::string odbc = env("TARSK_ODBC_SOURCE");
+  if (!odbc.empty()) return {"odbc", odbcConnectionString(odbc, parts)};
   return {"sqlite", dataDirectory() + "/" + database + ".sqlite"};
+}
+
+std::string odbcConnectionString(std::string_view setting, const OwnerString& owner) {
+  std::string text(trimBlanks(setting));
+  if (text.find('=') == std::string::npos) text = "DSN=" + text;
+  // The keywords the setting already has, upper-cased, each with its "=".
+  std::string named = ";";
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view part = std::string_view(text).substr(start, end - start);
+    named += upperAscii(trimBlanks(part.substr(0, part.find('=')))) + "=;";
+    start = end + 1;
+  }
+  auto has = [&](const char* keyword) { return named.find(std::string(";") + keyword + "=;") != std::string::npos; };
+  auto add = [&](const char* keyword, const std::string& value) {
+    if (value.empty()) return;
+    if (!text.empty() && text.back() != ';') text += ';';
+    // A value with a ";" of its own is braced, as ODBC quotes it.
+    text += std::string(keyword) + "=" + (value.find(';') == std::string::npos ? value : "{" + value + "}");
+  };
+  if (!has("DSN") && !has("SERVER") && !has("SERVERNAME"))
+    add("Server", lowerAscii(owner.server) == "(local)" ? std::string("localhost") : owner.server);
+  if (!has("DATABASE")) add("Database", owner.database);
+  if (!has("UID") && !has("USERNAME")) add("UID", owner.login);
+  if (!has("PWD") && !has("PASSWORD")) add("PWD", owner.password);
+  return text;
 }
 
 std::string withDatabaseName(std::string_view url, std::string_view database) {

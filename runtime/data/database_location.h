@@ -4,7 +4,9 @@
 // outside the program maps them: by default every database is an embedded
 // SQLite file named after the database in the data folder, and the
 // environment variable TARSK_DATABASE_URL (a PostgreSQL URL) sends them all
-// to that server instead.
+// to that server instead, and TARSK_ODBC_SOURCE (an ODBC data source's name
+// or a whole connection string) to an ODBC data source, with the owner
+// string supplying what the setting leaves out.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,14 +19,20 @@ struct OwnerString {
 };
 
 struct DatabaseTarget {
-  std::string backend;   // "sqlite" or "postgresql"
-  std::string location;  // the file path, or the connection URL
+  std::string backend;   // "sqlite", "postgresql" or "odbc"
+  std::string location;  // the file path, the connection URL, or the ODBC connection string
   std::string key() const { return backend + '|' + location; }
 };
 
 // The database for a table's owner string. An empty owner (or one without a
 // database part) means the database that the first owner string named.
 DatabaseTarget resolveDatabase(std::string_view owner);
+
+// The ODBC connection string for an owner string: the setting (a data
+// source's name, or a connection string) with the owner's database, login
+// and password added where it names none, and the owner's server where it
+// names neither a data source nor a server ("(LOCAL)" is this machine).
+std::string odbcConnectionString(std::string_view setting, const OwnerString& owner);
 
 // Sends every database to one target instead (tests, tools); nullopt goes
 // back to the environment's setting.

@@ -113,7 +113,9 @@ void KeysetCursor::beyond(std::size_t anchorSize, bool forward, bool inclusive, 
   };
   // "after" for a term: greater when it ascends and we read forwards.
   auto greater = [&](std::size_t i) { return query_.terms[i].ascending == forward; };
-  bool uniform = true;
+  // One row-value comparison where every term goes the same way and the
+  // server compares row values; else one alternative per term.
+  bool uniform = k == 1 || query_.dialect->comparesRowValues();
   for (std::size_t i = 1; i < k; ++i) uniform = uniform && greater(i) == greater(0);
   out += "(";
   if (uniform) {
@@ -140,7 +142,7 @@ void KeysetCursor::beyond(std::size_t anchorSize, bool forward, bool inclusive, 
     out += ")";
     return;
   }
-  // Mixed directions: the expanded form, one alternative per term.
+  // Mixed directions (or no row values): the expanded form, one alternative per term.
   for (std::size_t i = 0; i < k; ++i) {
     if (i) out += " OR ";
     out += "(";

@@ -60,6 +60,7 @@ class SqlServerDialect : public SqlDialect {
   // NULL-safe without naming b twice (b is often a single bound value).
   std::string sameValue(const std::string& a, const std::string& b) const override;
   std::string lastIdentityQuery() const override;
+  bool comparesRowValues() const override { return false; }
   std::string firstRows(std::size_t n) const override;
   std::string rowLimit(std::size_t n) const override;
   std::string outputClause(const std::vector<std::string>& columns) const override;

@@ -12,6 +12,7 @@
 #include "app/procedure_windows.h"
 #include "app/program.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/headless/headless_screen.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   }
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
+  rt::registerOdbcBackend();
   rt::overrideDatabase(rt::DatabaseTarget{argv[1], argv[2]});
   int failures = 0;
   rt::HeadlessScreen screen;

@@ -24,6 +24,7 @@
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
+#include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/program.h"
@@ -42,6 +43,7 @@ class ProgramOnScreenTest : public ::testing::Test {
   void SetUp() override {
     rt::registerSqliteBackend();
     rt::registerPostgresBackend();
+    rt::registerOdbcBackend();
     dataDir_ = std::filesystem::path(::testing::TempDir()) / ("tarsk-qt-program-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);

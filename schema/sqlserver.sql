@@ -1,0 +1,31 @@
+-- The tables of the SQL7Test database for a SQL Server, reached through ODBC.
+-- Run it in the SQL7Test database (sqlcmd -d SQL7Test -i schema/sqlserver.sql).
+-- Texts use a binary collation so that they compare and order byte-wise, as
+-- on the other backends; the numbers are IDENTITY columns.
+IF OBJECT_ID(N'dbo.Parent', N'U') IS NULL
+CREATE TABLE dbo.[Parent] (
+  [ParName] varchar(10) COLLATE Latin1_General_BIN2 NOT NULL CONSTRAINT [DF_Parent_ParName] DEFAULT '',
+  [SysId]   int IDENTITY(1, 1) NOT NULL,
+  CONSTRAINT [PK_Parent] PRIMARY KEY ([SysId])
+);
+GO
+
+IF OBJECT_ID(N'dbo.child', N'U') IS NULL
+CREATE TABLE dbo.[child] (
+  [ChiName]  varchar(10) COLLATE Latin1_General_BIN2 NOT NULL CONSTRAINT [DF_child_ChiName] DEFAULT '',
+  [ParSysid] int NOT NULL CONSTRAINT [DF_child_ParSysid] DEFAULT 0,
+  [Sysid]    int IDENTITY(1, 1) NOT NULL,
+  CONSTRAINT [PK_child] PRIMARY KEY ([Sysid])
+);
+GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'K_child' AND object_id = OBJECT_ID(N'dbo.child'))
+CREATE UNIQUE INDEX [K_child] ON dbo.[child] ([ParSysid], [ChiName], [Sysid]);
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'FK_child_Parent' AND object_id = OBJECT_ID(N'dbo.child'))
+CREATE INDEX [FK_child_Parent] ON dbo.[child] ([ParSysid]);
+GO
+
+IF OBJECT_ID(N'dbo.dummy', N'U') IS NULL
+CREATE TABLE dbo.[dummy] (
+  [dummy_col] int NOT NULL CONSTRAINT [DF_dummy_col] DEFAULT 0
+);
+GO
