@@ -7,7 +7,10 @@
 // drifts between separate runs: the two readings alternate in short batches,
 // each round gives one ratio, and the median of the rounds is printed. They
 // are each operation at the largest size against the smallest, and the view's
-// page down against the bare statement at every size.
+// page down against the bare statement at every size. Each server is read
+// once more through its ODBC driver, and every operation through ODBC is
+// measured against the same through the native driver, to show what the
+// ODBC layer costs.
 //
 //   view_bench <data folder> [rows,rows,...] [--benchmark_... flags]
 //   PostgreSQL too when TARSK_DATABASE_URL is set
@@ -50,12 +53,13 @@ struct Table {
   std::string backend;
   int rows = 0;
   rt::DatabaseTarget target;
+  rt::DatabaseTarget fillTarget;  // the native driver's way to the same table
   rt::Record record{bench::parentRecord()};
   std::unique_ptr<rt::File> file;
   std::unique_ptr<rt::View> view;
   std::string middle;  // the view position of the middle row
 
-  void fill() { bench::fillParents(target, rows); }
+  void fill() { bench::fillParents(fillTarget, rows); }
 
   // Opens the table's file and view once; they stay open side by side with
   // the other tables' (each file keeps the connection it opened with).
@@ -169,6 +173,43 @@ SideBySide sideBySide(const std::function<void()>& a, const std::function<void()
   return {median(ratios), median(as), median(bs)};
 }
 
+// The same database through its server's ODBC driver, named by the
+// driver's installed file so that no odbcinst.ini entry is needed.
+rt::DatabaseTarget odbcTarget(const rt::DatabaseTarget& native) {
+  const std::string drivers = TARSK_ODBC_DRIVER_DIR;
+  if (native.backend == "sqlite") return {"odbc", "Driver=" + drivers + "/libsqlite3odbc.so;Database=" + native.location};
+  // postgresql://user[:password]@[host[:port]]/database[?host=socket-folder]
+  const std::string& url = native.location;
+  const std::size_t authority = url.find("://") + 3;
+  const std::size_t slash = url.find('/', authority);
+  const std::size_t query = url.find('?', slash);
+  std::string user, password, host, port;
+  std::string hostPart = url.substr(authority, slash - authority);
+  if (const std::size_t at = hostPart.find('@'); at != std::string::npos) {
+    user = hostPart.substr(0, at);
+    hostPart.erase(0, at + 1);
+    if (const std::size_t colon = user.find(':'); colon != std::string::npos) {
+      password = user.substr(colon + 1);
+      user.erase(colon);
+    }
+  }
+  if (const std::size_t colon = hostPart.find(':'); colon != std::string::npos) {
+    port = hostPart.substr(colon + 1);
+    hostPart.erase(colon);
+  }
+  host = hostPart;
+  if (query != std::string::npos) {
+    const std::size_t h = url.find("host=", query);
+    if (h != std::string::npos) host = url.substr(h + 5, url.find('&', h) - h - 5);
+  }
+  std::string text = "Driver=" + drivers + "/psqlodbcw.so;Database=" + url.substr(slash + 1, query - slash - 1);
+  if (!host.empty()) text += ";Servername=" + host;
+  if (!port.empty()) text += ";Port=" + port;
+  if (!user.empty()) text += ";Username=" + user;
+  if (!password.empty()) text += ";Password=" + password;
+  return {"odbc", text};
+}
+
 void registerFigure(const std::string& name, std::function<void(benchmark::State&)> body) {
   benchmark::RegisterBenchmark(name.c_str(), std::move(body))
       ->Unit(benchmark::kMicrosecond)
@@ -205,7 +246,9 @@ int main(int argc, char** argv) {
   }
   std::filesystem::create_directories(folder);
   std::string serverUrl;
-  const std::vector<std::string> backends = bench::runBackends(serverUrl);
+  const std::vector<std::string> natives = bench::runBackends(serverUrl);
+  std::vector<std::string> backends = natives;
+  for (const auto& native : natives) backends.push_back("odbc-" + native);
 
   std::vector<std::unique_ptr<Table>> tables;
   std::vector<std::unique_ptr<RawSqlite>> raws;
@@ -215,7 +258,9 @@ int main(int argc, char** argv) {
       auto t = std::make_unique<Table>();
       t->backend = backend;
       t->rows = rows;
-      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl);
+      const bool odbc = backend.rfind("odbc-", 0) == 0;
+      t->fillTarget = bench::parentTableTarget(odbc ? backend.substr(5) : backend, rows, folder, serverUrl);
+      t->target = odbc ? odbcTarget(t->fillTarget) : t->fillTarget;
       Table* table = t.get();
       const std::string suffix = "." + backend + "." + std::to_string(rows);
       registerFigure("view.first_page" + suffix, [table](benchmark::State& state) {
@@ -300,6 +345,21 @@ int main(int argc, char** argv) {
     std::printf("figure view.page_down.ratio_to_raw.sqlite.%d %.2f\n", rows, r.ratio);
     std::printf("figure view.page_down.side_by_side.sqlite.%d %.2f\n", rows, r.aMicros);
     std::printf("figure view.page_down.side_by_side.raw_sqlite.%d %.2f\n", rows, r.bMicros);
+  }
+  // What the ODBC layer costs: each operation through ODBC against the same
+  // through the native driver, on the same table.
+  for (const auto& native : natives) {
+    for (auto& [rows, table] : byBackend[native]) {
+      Table* odbc = byBackend["odbc-" + native][rows];
+      table->activate();
+      odbc->activate();
+      for (auto& [name, op] : operations) {
+        SideBySide r = sideBySide([&, op = op] { op(*odbc); }, [&, op = op] { op(*table); });
+        std::printf("figure view.%s.ratio_odbc_to_native.%s.%d %.2f\n", name.c_str(), native.c_str(), rows, r.ratio);
+        std::printf("figure view.%s.side_by_side.odbc-%s.%d %.2f\n", name.c_str(), native.c_str(), rows, r.aMicros);
+        std::printf("figure view.%s.side_by_side.%s.%d %.2f\n", name.c_str(), native.c_str(), rows, r.bMicros);
+      }
+    }
   }
   std::fflush(stdout);
   tables.clear();

@@ -11,7 +11,7 @@
 #   run-bench.sh program [parents,parents,...]
 #                                       default 1000,10000000
 # All run on SQLite, and on PostgreSQL too when TARSK_DATABASE_URL names a
-# server. Their tables are kept in build/bench/data (and in databases
+# server; the view benchmark reads each once more through its ODBC driver. Their tables are kept in build/bench/data (and in databases
 # tarsk_bench_<rows> on the server) so that later runs skip filling them.
 set -euo pipefail
 cd "$(dirname "$0")/.."

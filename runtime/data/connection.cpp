@@ -47,6 +47,10 @@ std::string SqlDialect::returningClause(const std::vector<std::string>& columns)
   return out;
 }
 
+std::string SqlDialect::identityInsertBefore(const std::string&) const { return {}; }
+
+std::string SqlDialect::identityInsertAfter(const std::string&) const { return {}; }
+
 std::string SqlDialect::concat(const std::string& a, const std::string& b) const { return "(" + a + " || " + b + ")"; }
 
 std::string SqlDialect::substring(const std::string& text, const std::string& start, const std::string& length) const {

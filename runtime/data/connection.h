@@ -50,6 +50,10 @@ class SqlDialect {
   virtual bool returnsWrittenRows() const { return true; }
   virtual std::string outputClause(const std::vector<std::string>& columns) const;
   virtual std::string returningClause(const std::vector<std::string>& columns) const;
+  // Statement text around an INSERT that gives an identity column its
+  // number itself (SQL Server takes one only when told so).
+  virtual std::string identityInsertBefore(const std::string& table) const;
+  virtual std::string identityInsertAfter(const std::string& table) const;
   // Text joined, a part of a text (1-based start), and a value as text.
   virtual std::string concat(const std::string& a, const std::string& b) const;
   virtual std::string substring(const std::string& text, const std::string& start, const std::string& length) const;

@@ -577,20 +577,23 @@ void File::add() {
   const SqlDialect& d = s->connection->dialect();
   SqlRow values = bufferRow();
   SqlFragment names, params;
-  bool any = false;
+  bool any = false, numbered = false;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     // A zero in an identity column asks the database for the number.
     if (s->identity[i] && values[i].isNumber() && values[i].asInteger() == 0) continue;
+    numbered = numbered || s->identity[i];
     if (any) { names += ", "; params += ", "; }
     names += d.quote(record_.description().fields[static_cast<std::size_t>(columns_[i])].column);
     params += SqlFragment::parameter(values[i]);
     any = true;
   }
   const std::vector<std::string> written = columnNames(d);
-  SqlFragment sql = SqlFragment("INSERT INTO ") + s->from;
+  SqlFragment sql(numbered ? d.identityInsertBefore(s->from) : std::string());
+  sql += SqlFragment("INSERT INTO ") + s->from;
   if (any) sql += SqlFragment(" (") + names + ")" + d.outputClause(written) + " VALUES (" + params + ")";
   else sql += d.outputClause(written) + " DEFAULT VALUES";
   sql += d.returningClause(written);
+  if (numbered) sql += d.identityInsertAfter(s->from);
   std::vector<SqlRow> rows;
   if (!s->connection->run(sql, &rows)) return;
   if (!d.returnsWrittenRows() && !readBackAdded(*s, values, rows)) return;

@@ -111,6 +111,14 @@ std::string SqlServerDialect::outputClause(const std::vector<std::string>& colum
 
 std::string SqlServerDialect::returningClause(const std::vector<std::string>&) const { return {}; }
 
+std::string SqlServerDialect::identityInsertBefore(const std::string& table) const {
+  return "SET IDENTITY_INSERT " + table + " ON; ";
+}
+
+std::string SqlServerDialect::identityInsertAfter(const std::string& table) const {
+  return "; SET IDENTITY_INSERT " + table + " OFF";
+}
+
 std::string SqlServerDialect::concat(const std::string& a, const std::string& b) const {
   return "(" + a + " + " + b + ")";
 }

@@ -65,6 +65,8 @@ class SqlServerDialect : public SqlDialect {
   std::string rowLimit(std::size_t n) const override;
   std::string outputClause(const std::vector<std::string>& columns) const override;
   std::string returningClause(const std::vector<std::string>& columns) const override;
+  std::string identityInsertBefore(const std::string& table) const override;
+  std::string identityInsertAfter(const std::string& table) const override;
   std::string concat(const std::string& a, const std::string& b) const override;
   std::string substring(const std::string& text, const std::string& start, const std::string& length) const override;
   std::string castText(const std::string& value) const override;

@@ -44,7 +44,13 @@ OdbcConnection::OdbcConnection(OdbcEnvironment environment, OdbcLink link, OdbcS
 
 OdbcConnection::~OdbcConnection() {
   statements_.clear();
-  rollback();
+  // A driver refuses to disconnect in the middle of a transaction; the
+  // thread's error stays whatever its last verb left.
+  if (inTransaction_) {
+    const RuntimeError kept = lastError();
+    rollback();
+    setError(kept.code, kept.text, kept.fileCode, kept.fileText);
+  }
   SQLDisconnect(link_.get());
 }
 

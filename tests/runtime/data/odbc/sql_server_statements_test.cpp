@@ -114,6 +114,14 @@ TEST_F(SqlServerStatements, FileVerbs) {
             "INSERT INTO [dbo].[Parent] ([ParName]) OUTPUT INSERTED.[ParName], INSERTED.[SysId] VALUES (?) | 'Alice'");
   EXPECT_EQ(number(parent, 1), 7) << "the number comes from the OUTPUT row";
 
+  // A number the program gives itself goes into the identity column only by leave.
+  parent.clear();
+  setText(parent, 0, "Bob");
+  setNumber(parent, 1, 40);
+  EXPECT_EQ(sentBy([&] { parents.add(); }, {{parentRow("Bob", 40)}}),
+            "SET IDENTITY_INSERT [dbo].[Parent] ON; INSERT INTO [dbo].[Parent] ([ParName], [SysId]) OUTPUT "
+            "INSERTED.[ParName], INSERTED.[SysId] VALUES (?, ?); SET IDENTITY_INSERT [dbo].[Parent] OFF | 'Bob' | 40");
+
   parent.clear();
   setNumber(parent, 1, 7);
   EXPECT_EQ(sentBy([&] { parents.get(0); }, {{parentRow("Alice", 7)}}),

@@ -1,0 +1,49 @@
+// The ODBC setting and the owner string together make the connection string.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "runtime/data/database_location.h"
+
+namespace rt {
+namespace {
+
+TEST(OdbcSource, TheOwnerStringFillsInWhatTheSettingLeavesOut) {
+  struct Case {
+    const char* setting;
+    const char* owner;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // A data source's name: its odbc.ini entry names the server.
+      {"MSSQL", "(LOCAL),SQL7Test,sa,", "DSN=MSSQL;Database=SQL7Test;UID=sa"},
+      {" MSSQL ", "(LOCAL),SQL7Test,sa,secret", "DSN=MSSQL;Database=SQL7Test;UID=sa;PWD=secret"},
+      // A connection string without a server: "(LOCAL)" is this machine.
+      {"Driver=FreeTDS;Port=1433", "(LOCAL),SQL7Test,sa,", "Driver=FreeTDS;Port=1433;Server=localhost;Database=SQL7Test;UID=sa"},
+      {"Driver=FreeTDS;", "OFFICE1, SQL7Test , sa , pw", "Driver=FreeTDS;Server=OFFICE1;Database=SQL7Test;UID=sa;PWD=pw"},
+      // What the setting names stays, whatever case its keywords are in.
+      {"Driver=FreeTDS;server=db1;database=Other;uid=me;pwd=x", "(LOCAL),SQL7Test,sa,", "Driver=FreeTDS;server=db1;database=Other;uid=me;pwd=x"},
+      {"Driver=psql;Servername=/run/pg;Username=me", "(LOCAL),SQL7Test,sa,", "Driver=psql;Servername=/run/pg;Username=me;Database=SQL7Test"},
+      // A value with a ";" of its own is braced.
+      {"MSSQL", "(LOCAL),SQL7Test,sa,a;b", "DSN=MSSQL;Database=SQL7Test;UID=sa;PWD={a;b}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    EXPECT_EQ(odbcConnectionString(c.setting, OwnerString::parse(c.owner)), c.expected);
+  }
+}
+
+TEST(OdbcSource, TheSettingSendsTheProgramsDatabasesToTheDataSource) {
+  if (std::getenv("TARSK_DATABASE_URL")) GTEST_SKIP() << "TARSK_DATABASE_URL is set and goes first";
+  ::setenv("TARSK_ODBC_SOURCE", "MSSQL", 1);
+  const DatabaseTarget named = resolveDatabase("(LOCAL),SQL7Test,sa,");
+  const DatabaseTarget unnamed = resolveDatabase("");  // the first owner string's database
+  ::unsetenv("TARSK_ODBC_SOURCE");
+  EXPECT_EQ(named.backend, "odbc");
+  EXPECT_EQ(named.location, "DSN=MSSQL;Database=SQL7Test;UID=sa");
+  EXPECT_EQ(unnamed.location, named.location);
+  EXPECT_EQ(resolveDatabase("(LOCAL),SQL7Test,sa,").backend, "sqlite");
+}
+
+}  // namespace
+}  // namespace rt
