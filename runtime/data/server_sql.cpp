@@ -112,8 +112,8 @@ bool readSqliteIndexes(Connection& c, std::string_view table, std::vector<IndexI
 
 bool readSqlServerColumns(Connection& c, std::string_view table, std::vector<ColumnInfo>& out) {
   out.clear();
-  SqlFragment sql = withTable("SELECT c.name, c.is_identity FROM sys.columns c WHERE c.object_id = OBJECT_ID(", c, table,
-                              ") ORDER BY c.column_id");
+  SqlFragment sql = withTable("SELECT c.name, c.is_identity FROM sys.columns c WHERE c.object_id = OBJECT_ID(", c,
+                              table, ") ORDER BY c.column_id");
   std::vector<SqlRow> rows;
   if (!c.run(sql, &rows, nullptr)) return false;
   for (const auto& r : rows) out.push_back({r[0].asText(), r[1].asInteger() != 0});
@@ -170,7 +170,9 @@ std::string postgresRebuildIndexes(const SqlDialect& d, std::string_view table) 
   return "REINDEX TABLE " + d.tableName(table);
 }
 
-std::string sqliteRebuildIndexes(const SqlDialect& d, std::string_view table) { return "REINDEX " + d.tableName(table); }
+std::string sqliteRebuildIndexes(const SqlDialect& d, std::string_view table) {
+  return "REINDEX " + d.tableName(table);
+}
 
 std::string sqlServerRebuildIndexes(const SqlDialect& d, std::string_view table) {
   return "ALTER INDEX ALL ON " + d.tableName(table) + " REBUILD";

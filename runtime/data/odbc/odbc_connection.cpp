@@ -111,7 +111,9 @@ std::shared_ptr<Connection> OdbcConnection::connect(const DatabaseTarget& target
   return c;
 }
 
-bool OdbcConnection::failed(SQLSMALLINT handleType, SQLHANDLE handle) { return odbcFailed(handleType, handle, server_); }
+bool OdbcConnection::failed(SQLSMALLINT handleType, SQLHANDLE handle) {
+  return odbcFailed(handleType, handle, server_);
+}
 
 bool OdbcConnection::failedOn(SQLHSTMT statement) {
   failed(SQL_HANDLE_STMT, statement);  // read before the close clears it
@@ -171,13 +173,13 @@ bool OdbcConnection::bind(SQLHSTMT s, const std::vector<SqlValue>& values) {
         if (wide()) {
           p.wide = wideOf(v.text);
           p.indicator = static_cast<SQLLEN>(p.wide.size() * sizeof(char16_t));
-          rc = SQLBindParameter(s, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(p.wide.size(), 1), 0,
-                                wideText(p.wide), p.indicator, &p.indicator);
+          rc = SQLBindParameter(s, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(p.wide.size(), 1),
+                                0, wideText(p.wide), p.indicator, &p.indicator);
         } else {
           latin1ToUtf8(v.text, p.narrow);
           p.indicator = static_cast<SQLLEN>(p.narrow.size());
-          rc = SQLBindParameter(s, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(p.narrow.size(), 1), 0,
-                                narrowText(p.narrow), p.indicator, &p.indicator);
+          rc = SQLBindParameter(s, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(p.narrow.size(), 1),
+                                0, narrowText(p.narrow), p.indicator, &p.indicator);
         }
         break;
     }

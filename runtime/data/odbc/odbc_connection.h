@@ -36,7 +36,6 @@ class OdbcConnection : public Connection {
   ~OdbcConnection() override;
 
   const SqlDialect& dialect() const override { return *dialect_; }
-  OdbcServer server() const { return server_; }
   bool run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) override;
   bool query(const SqlFragment& statement, RowReceiver& receiver) override;
   bool runText(const std::string& sql, std::vector<SqlRow>* rows) override;
