@@ -77,15 +77,21 @@ class LostServerTest : public ::testing::Test {
     ASSERT_EQ(rt::errorCode(), 0) << rt::fileErrorText();
   }
   void TearDown() override {
-    startServer();  // a failed test may have left it down
+    if (down_) startServer();  // a failed test may have left it down
     rt::rollback();
     parents.close();
     rt::closeThreadConnections();
     rt::overrideDatabase(std::nullopt);
   }
 
-  static void stopServer() { serverScript("stop", folder_); }
-  static void startServer() { serverScript("start", folder_); }
+  static void stopServer() {
+    serverScript("stop", folder_);
+    down_ = true;
+  }
+  static void startServer() {
+    serverScript("start", folder_);
+    down_ = false;
+  }
 
   std::int32_t addParent(const std::string& name) {
     parent.clear();
@@ -110,11 +116,13 @@ class LostServerTest : public ::testing::Test {
   }
 
   static std::string folder_, url_;
+  static bool down_;
   rt::Record parent{parentRecord()};
   rt::File parents{parentTable(), parent};
 };
 
 std::string LostServerTest::folder_, LostServerTest::url_;
+bool LostServerTest::down_ = false;
 
 TEST_F(LostServerTest, WhileTheServerIsDownEveryOperationFailsWithTheDriversTextAndAfterwardsTheNextOneWorks) {
   const std::int32_t first = addParent("first");
@@ -174,7 +182,9 @@ TEST_F(LostServerTest, ATransactionCutOffIsReportedAsFailedAndLeavesNothingBehin
   startServer();
   // Back again, but the transaction is gone with its connection: what is
   // left of it fails instead of landing on a new connection without it.
-  addParent("after");
+  parent.clear();
+  setText(parent, 0, "after");
+  parents.add();
   EXPECT_EQ(rt::errorCode(), rt::FileDriverError);
   rt::commit();
   EXPECT_EQ(rt::errorCode(), rt::FileDriverError);
@@ -216,6 +226,7 @@ TEST_F(LostServerTest, TheUserSeesTheDriversTextAndTheNextSaveLands) {
   childManager.Init(childFile, errors);
   childManager.BUFFER = &childBuffer;
   childManager.CREATE = 0;
+  childManager.LAZYOPEN = 0;
 
   stopServer();
   struct Case {
@@ -251,6 +262,55 @@ TEST_F(LostServerTest, TheUserSeesTheDriversTextAndTheNextSaveLands) {
   relations.Close();
   relations.Kill();
   childManager.Kill();
+  manager.Kill();
+  errors.Release();
+}
+
+// A COMMIT can fail too (here a check the server makes only at COMMIT):
+// the save has not landed, so the user is told instead of the form closing.
+TEST_F(LostServerTest, ASaveWhoseCommitFailsIsReportedAndNothingOfItLands) {
+  auto c = rt::threadConnection(rt::resolveDatabase(""));
+  ASSERT_TRUE(c->runText(R"(
+    CREATE FUNCTION dbo.refuse() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+      IF NEW."ParName" = 'refused' THEN RAISE EXCEPTION 'names may not be refused'; END IF;
+      RETURN NULL;
+    END $$;
+    CREATE CONSTRAINT TRIGGER refuse AFTER UPDATE ON dbo."Parent" DEFERRABLE INITIALLY DEFERRED
+      FOR EACH ROW EXECUTE FUNCTION dbo.refuse())",
+                         nullptr))
+      << rt::fileErrorText();
+  rt::HeadlessScreen screen;
+  ErrorManager errors;
+  errors.Initialise();
+  FileManager manager;
+  manager.Init(parents, errors);
+  manager.BUFFER = &parent;
+  manager.CREATE = 0;
+  manager.AddKey(0, "FIL:PK_Parent");
+  RelationManager relations;
+  relations.Init(manager, true);
+  const std::int32_t first = addParent("first");
+  parents.close();
+  ASSERT_EQ(relations.Open(), LevelSilent);
+  setNumber(parent, 1, first);
+  ASSERT_EQ(manager.Fetch(0), LevelSilent);
+  setText(parent, 0, "refused");
+  screen.answerNextMessage(rt::ButtonOk);
+  EXPECT_NE(relations.Update(false), LevelSilent);
+  ASSERT_EQ(screen.messages().size(), 1u);
+  EXPECT_EQ(screen.messages()[0].title, "Record was not updated");
+  EXPECT_NE(screen.messages()[0].text.find("names may not be refused"), std::string::npos) << screen.messages()[0].text;
+  EXPECT_FALSE(rt::inTransaction());
+  EXPECT_EQ(storedNames(), std::vector<std::string>{"first"});
+
+  setNumber(parent, 1, first);
+  ASSERT_EQ(manager.Fetch(0), LevelSilent);
+  setText(parent, 0, "accepted");
+  EXPECT_EQ(relations.Update(false), LevelSilent);
+  EXPECT_EQ(storedNames(), std::vector<std::string>{"accepted"});
+  relations.Close();
+  relations.Kill();
   manager.Kill();
   errors.Release();
 }
