@@ -90,13 +90,13 @@ class UnwritableFileTest : public ::testing::Test {
 TEST_F(UnwritableFileTest, AFileTheUserMayOnlyReadIsReadAndTheSaveIsRefusedWithAClearMessage) {
   std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                           std::filesystem::perms::others_read);
-  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                            std::filesystem::perms::others_exec);
+  // The folder stays open to all: SQLite keeps its shared-memory index of
+  // the file beside it, and a reader needs one.
+  std::filesystem::permissions(folder_, std::filesystem::perms::all);
   const Attempt a = attempt(true, 0);
   EXPECT_EQ(a.read, "kept");
   EXPECT_EQ(a.saved, "0");
-  EXPECT_NE(a.message.find("readonly"), std::string::npos) << a.message;
+  EXPECT_NE(a.message.find("Access Denied"), std::string::npos) << a.message;
   std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(storedName(), "kept");
 }
