@@ -266,9 +266,21 @@ TEST_F(LostServerTest, TheUserSeesTheDriversTextAndTheNextSaveLands) {
   errors.Release();
 }
 
-// A COMMIT can fail too (here a check the server makes only at COMMIT):
-// the save has not landed, so the user is told instead of the form closing.
+// A COMMIT can fail too: after a statement in the transaction failed (the
+// server answers it with a rollback), or for a check the server makes only
+// at COMMIT. The save has not landed, so the user is told instead of the
+// form closing.
 TEST_F(LostServerTest, ASaveWhoseCommitFailsIsReportedAndNothingOfItLands) {
+  parents.enlist();
+  rt::logout(1);
+  addParent("undone");
+  parents.sendSql("SELECT 1 / 0");
+  EXPECT_EQ(rt::errorCode(), rt::FileDriverError);
+  rt::commit();
+  EXPECT_EQ(rt::errorCode(), rt::FileDriverError);
+  EXPECT_EQ(rt::fileErrorCode(), "25P02");
+  EXPECT_TRUE(storedNames().empty());
+
   auto c = rt::threadConnection(rt::resolveDatabase(""));
   ASSERT_TRUE(c->runText(R"(
     CREATE FUNCTION dbo.refuse() RETURNS trigger LANGUAGE plpgsql AS $$

@@ -245,11 +245,10 @@ bool PostgresConnection::begin(int waitSeconds) {
 }
 
 bool PostgresConnection::commit() {
-  if (!usable()) {
-    transactionOpen_ = false;
-    return false;
-  }
+  // Asked while the transaction still counts as open, so a lost one fails.
+  const bool connected = usable();
   transactionOpen_ = false;
+  if (!connected) return false;
   Result result(PQexec(connection_.get(), "COMMIT"));
   // COMMIT of a transaction in which a statement failed answers "ROLLBACK".
   if (result && PQresultStatus(result.get()) == PGRES_COMMAND_OK &&
