@@ -24,15 +24,13 @@
 //     last n that saved>" and "message <title>: <text>" for the message the
 //     user saw, if any.
 //
-// Exit code 0 when the run went as described, 1 when the screen saw
-// something no user should (a message while none can be answered, or a
-// failure of the screen itself), 2 for wrong arguments.
+// Exit code 0 when the run went as described (whatever messages its user
+// saw), 1 when the headless screen itself failed, 2 for wrong arguments.
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,8 +50,6 @@
 #include "runtime/data/database_location.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
-#include "runtime/data/transaction.h"
-#include "runtime/ui/dialogs.h"
 #include "runtime/ui/headless/headless_screen.h"
 #include "tests/framework/data/family_fixture.h"
 
@@ -102,13 +98,11 @@ class UnattendedScreen {
   int failures = 0;
 };
 
-struct Target {
-  Target(const char* backend, const char* location) {
-    rt::registerSqliteBackend();
-    rt::registerPostgresBackend();
-    rt::overrideDatabase(rt::DatabaseTarget{backend, location});
-  }
-};
+void useDatabase(const char* backend, const char* location) {
+  rt::registerSqliteBackend();
+  rt::registerPostgresBackend();
+  rt::overrideDatabase(rt::DatabaseTarget{backend, location});
+}
 
 int save(int argc, char** argv) {
   if (argc < 9) return 2;
@@ -257,7 +251,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string mode = argv[1];
-  Target target(argv[2], argv[3]);
+  useDatabase(argv[2], argv[3]);
   if (mode == "save") return save(argc, argv);
   if (mode == "cascade" && argc == 7) return cascade(argv);
   if (mode == "hold") return hold(argv);
