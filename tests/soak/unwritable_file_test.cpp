@@ -6,11 +6,9 @@
 // an ordinary user or with a limit on the size of the files it writes.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
