@@ -61,11 +61,11 @@ class KilledCascadeTest : public fwtest::DataTest {
         ", i, 'c' || CAST(i AS TEXT) FROM (" + numbers + ") AS numbers");
   }
 
-  std::unique_ptr<soak::StationProcess> startCascade(bool remove, std::int64_t id, std::int64_t newId) {
+  std::unique_ptr<soak::StationProcess> startCascade(bool remove, std::int64_t code, std::int64_t newCode) {
     const rt::DatabaseTarget target = rt::resolveDatabase("");
     return std::make_unique<soak::StationProcess>(std::vector<std::string>{
         soak::stationProgram(), "cascade", target.backend, target.location, remove ? "delete" : "update",
-        std::to_string(id), std::to_string(newId)});
+        std::to_string(code), std::to_string(newCode)});
   }
 
   // The program on this database: opens, browses and saves a parent without a message.
@@ -82,31 +82,31 @@ TEST_P(KilledCascadeTest, AKilledCascadeMovesOrDeletesEveryChildWithItsParentOrN
   const int trials = std::atoi(std::getenv("TARSK_SOAK_TRIALS") ? std::getenv("TARSK_SOAK_TRIALS") : "6");
   // The program's browse opens on its first parent.
   sql("INSERT INTO " + tableName("dbo.Parent") + " (\"ParName\") VALUES ('anchor')");
-  std::int64_t id = 100;
-  makeFamily(id);
+  std::int64_t code = 100;
+  makeFamily(code);
 
   // How long each cascade runs when nobody stops it, so that the kills
   // spread over the whole of it.
   double runTime[2] = {0, 0};
   for (bool remove : {false, true}) {
-    auto station = startCascade(remove, id, id + 1);
+    auto station = startCascade(remove, code, code + 1);
     std::string line;
     ASSERT_TRUE(station->readLine(line) && line == "ready") << line;
     const auto began = std::chrono::steady_clock::now();
     ASSERT_TRUE(station->readLine(line) && line == "done") << line;
     runTime[remove] = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     ASSERT_EQ(station->wait(), 0);
-    ++id;
+    ++code;
   }
-  ASSERT_EQ(parentsWith(id - 1) + childrenOf(id - 1) + childrenOf(id - 2), "000");
-  makeFamily(++id);
+  ASSERT_EQ(parentsWith(code - 1) + childrenOf(code - 1) + childrenOf(code - 2), "000");
+  makeFamily(++code);
 
   std::mt19937 random(20261212);
   int halfDone = 0, rolledBack = 0, committedThenKilled = 0, finished = 0, programFailures = 0;
   for (int trial = 0; trial < trials; ++trial) {
     const bool remove = trial % 2 == 1;
-    const std::int64_t newId = id + 1;
-    auto station = startCascade(remove, id, newId);
+    const std::int64_t newCode = code + 1;
+    auto station = startCascade(remove, code, newCode);
     std::string line;
     ASSERT_TRUE(station->readLine(line) && line == "ready") << line;
     std::uniform_real_distribution<double> delay(0.0, 1.2 * runTime[remove]);
@@ -117,14 +117,14 @@ TEST_P(KilledCascadeTest, AKilledCascadeMovesOrDeletesEveryChildWithItsParentOrN
     const bool killed = status == 128 + SIGKILL;
     EXPECT_TRUE(killed || (done && status == 0)) << "trial " << trial << ": " << line << " exit " << status;
 
-    const std::string old = parentsWith(id) + "/" + childrenOf(id);
-    const std::string moved = remove ? std::string("-") : parentsWith(newId) + "/" + childrenOf(newId);
+    const std::string old = parentsWith(code) + "/" + childrenOf(code);
+    const std::string moved = remove ? std::string("-") : parentsWith(newCode) + "/" + childrenOf(newCode);
     const bool untouched = old == "1/1000" && (remove || moved == "0/0");
     const bool complete = old == "0/0" && (remove || moved == "1/1000");
     if (!untouched && !complete) {
       ++halfDone;
-      ADD_FAILURE() << "trial " << trial << (remove ? " (delete)" : " (move)") << ": old number " << old
-                    << ", new number " << moved;
+      ADD_FAILURE() << "trial " << trial << (remove ? " (delete)" : " (move)") << ": old code " << old
+                    << ", new code " << moved;
     }
     if (!killed || done) ++finished;
     else if (complete) ++committedThenKilled;
@@ -136,8 +136,8 @@ TEST_P(KilledCascadeTest, AKilledCascadeMovesOrDeletesEveryChildWithItsParentOrN
     if (program != 0) ++programFailures;
     EXPECT_EQ(program, 0) << "the program after trial " << trial;
 
-    if (complete) id = newId;
-    if (complete && remove) makeFamily(++id);
+    if (complete) code = newCode;
+    if (complete && remove) makeFamily(++code);
     if (HasFailure()) break;
   }
   const std::string& b = GetParam();
