@@ -16,5 +16,9 @@ bench-browse:   ## build and run the browse benchmark
 bench-program:  ## build and run the program benchmark (the whole program on the headless screen)
 	bash scripts/run-bench.sh program
 
+.PHONY: soak
+soak:           ## the long soak runs: 8 stations x 1,000 saves, 100 killed cascades per backend
+	bash scripts/soak.sh
+
 clean:
 	rm -rf build

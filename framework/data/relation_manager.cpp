@@ -191,6 +191,16 @@ void RelationManager::rollbackIfFramed() {
   if (USELOGOUT) rt::rollback();
 }
 
+ErrorLevel RelationManager::commitIfFramed(MessageId failure) {
+  if (!USELOGOUT) return LevelSilent;
+  rt::commit();
+  if (rt::errorCode() == 0) return LevelSilent;
+  // Nothing of the transaction is kept (the server went away, or the
+  // database refused the commit): the save did not land, so the user hears.
+  ME->RaiseError(failure);
+  return LevelInform;
+}
+
 // --- Update
 
 ErrorLevel RelationManager::Update(bool fromForm) {
@@ -222,8 +232,7 @@ ErrorLevel RelationManager::update(bool fromForm) {
       return result;
     }
   }
-  if (USELOGOUT) rt::commit();
-  return LevelSilent;
+  return commitIfFramed(ErrUpdateFailed);
 }
 
 ErrorLevel RelationManager::UpdateSecondary(FileKey hisKey, BufferedPairs& pairs, std::uint8_t mode) {
@@ -315,8 +324,7 @@ ErrorLevel RelationManager::deleteOnce(bool& final) {
     final = false;
     return LevelInform;
   }
-  if (USELOGOUT) rt::commit();
-  return LevelSilent;
+  return commitIfFramed(ErrDeleteFailed);
 }
 
 ErrorLevel RelationManager::DeleteSecondary(FileKey hisKey, BufferedPairs& pairs, std::uint8_t mode) {

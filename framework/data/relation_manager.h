@@ -73,6 +73,8 @@ class RelationManager {
   ErrorLevel EnlistForDelete();
   ErrorLevel beginTransaction();
   void rollbackIfFramed();
+  // Ends the transaction; when the COMMIT fails, raises `failure` (LevelInform).
+  ErrorLevel commitIfFramed(MessageId failure);
   ErrorLevel PutWithCascade();
   ErrorLevel update(bool fromForm);
   // One pass of a delete: 0, the result of a step that ends the delete at

@@ -41,12 +41,16 @@ void PostgresConnection::ResultClearer::operator()(pg_result* r) const { PQclear
 PostgresConnection::PostgresConnection(pg_conn* connection) : connection_(connection) {}
 
 std::shared_ptr<Connection> PostgresConnection::connect(const DatabaseTarget& target) {
-  std::unique_ptr<pg_conn, ConnectionCloser> c(PQconnectdb(target.location.c_str()));
+  // The URL comes last, so that what it says overrides these defaults. They
+  // are connection parameters, so a reset connection keeps them too.
+  const char* const keys[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                              "keepalives_count", "tcp_user_timeout", "client_encoding", "dbname", nullptr};
+  const char* const values[] = {"10", "1", "30", "10", "3", "30000", "UTF8", target.location.c_str(), nullptr};
+  std::unique_ptr<pg_conn, ConnectionCloser> c(PQconnectdbParams(keys, values, 1));
   if (!c || PQstatus(c.get()) != CONNECTION_OK) {
     setError(FileDriverError, {}, "08001", withoutNewline(c ? PQerrorMessage(c.get()) : "out of memory"));
     return nullptr;
   }
-  PQsetClientEncoding(c.get(), "UTF8");
   // The server's notices ("drop cascades to ...") are not errors: nobody shows them.
   PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);
   std::shared_ptr<PostgresConnection> connection(new PostgresConnection(c.release()));
@@ -59,6 +63,21 @@ std::shared_ptr<Connection> PostgresConnection::connect(const DatabaseTarget& ta
 bool PostgresConnection::connectionFailed() {
   setError(FileDriverError, {}, "08006", withoutNewline(PQerrorMessage(connection_.get())));
   return false;
+}
+
+bool PostgresConnection::usable() {
+  if (PQstatus(connection_.get()) == CONNECTION_OK) return true;
+  if (transactionOpen_) {
+    setError(FileDriverError, {}, "08006",
+             "The connection to the server was lost during the transaction, which was not committed: " +
+                 withoutNewline(PQerrorMessage(connection_.get())));
+    return false;
+  }
+  // The server forgot this connection's prepared statements with it.
+  prepared_.clear();
+  PQreset(connection_.get());
+  if (PQstatus(connection_.get()) != CONNECTION_OK) return connectionFailed();
+  return runText("SET search_path = dbo, public", nullptr);
 }
 
 bool PostgresConnection::take(Result result, RowReceiver* receiver, std::int64_t* changed) {
@@ -153,16 +172,19 @@ PostgresConnection::Result PostgresConnection::execute(const SqlFragment& statem
 }
 
 bool PostgresConnection::run(const SqlFragment& statement, std::vector<SqlRow>* rows, std::int64_t* changed) {
+  if (!usable()) return false;
   std::optional<RowList> list;
   if (rows) list.emplace(*rows);
   return take(execute(statement), list ? &*list : nullptr, changed);
 }
 
 bool PostgresConnection::query(const SqlFragment& statement, RowReceiver& receiver) {
+  if (!usable()) return false;
   return take(execute(statement), &receiver, nullptr);
 }
 
 bool PostgresConnection::runText(const std::string& sql, std::vector<SqlRow>* rows) {
+  if (!usable()) return false;
   std::optional<RowList> list;
   if (rows) list.emplace(*rows);
   return take(Result(PQexec(connection_.get(), sql.c_str())), list ? &*list : nullptr, nullptr);
@@ -180,19 +202,35 @@ bool PostgresConnection::begin(int waitSeconds) {
     (void)runText("ROLLBACK", nullptr);  // the error to report is the SET's
     return false;
   }
+  transactionOpen_ = true;
   return true;
 }
 
-bool PostgresConnection::commit() { return runText("COMMIT", nullptr); }
+bool PostgresConnection::commit() {
+  // Asked while the transaction still counts as open, so a lost one fails.
+  const bool connected = usable();
+  transactionOpen_ = false;
+  if (!connected) return false;
+  Result result(PQexec(connection_.get(), "COMMIT"));
+  // COMMIT of a transaction in which a statement failed answers "ROLLBACK".
+  if (result && PQresultStatus(result.get()) == PGRES_COMMAND_OK &&
+      std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {
+    setError(FileDriverError, {}, "25P02", "The transaction was rolled back: a statement in it had failed");
+    return false;
+  }
+  return take(std::move(result), nullptr, nullptr);
+}
 
 bool PostgresConnection::rollback() {
-  if (!inTransaction()) return true;
+  transactionOpen_ = false;
+  // A transaction whose connection is gone has ended on the server.
+  if (PQstatus(connection_.get()) != CONNECTION_OK || !inTransaction()) return true;
   return runText("ROLLBACK", nullptr);
 }
 
 bool PostgresConnection::inTransaction() const {
   PGTransactionStatusType s = PQtransactionStatus(connection_.get());
-  return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
+  return transactionOpen_ || s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
 }
 
 bool PostgresConnection::hold(const std::string& table, const std::string& recordKey) {

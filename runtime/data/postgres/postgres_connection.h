@@ -2,6 +2,12 @@
 // The PostgreSQL backend: one connection to a server named by a libpq URL.
 // Texts travel as UTF-8; holds are the server's advisory locks, taken
 // without waiting, so another station's hold answers 43 at once.
+// A connection that broke (the server went away) is opened again by the
+// next operation outside a transaction; inside one, every operation fails
+// with 90 until COMMIT (which then fails) or ROLLBACK ends it, because the
+// server has already rolled it back. Connecting gives up after
+// connect_timeout (10 s unless the URL says otherwise), and TCP keep-alives
+// and a TCP user time-out end a statement whose server no longer answers.
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +52,9 @@ class PostgresConnection : public Connection {
   Result execute(const SqlFragment& statement);
   bool take(Result result, RowReceiver* receiver, std::int64_t* changed);
   bool connectionFailed();
+  // Whether the connection can take a statement, after opening it again if
+  // it broke outside a transaction; false with the error set otherwise.
+  bool usable();
 
   PostgresDialect dialect_;
   std::unique_ptr<pg_conn, ConnectionCloser> connection_;
@@ -53,6 +62,9 @@ class PostgresConnection : public Connection {
   // their values (a value's type is fixed when the statement is prepared).
   std::map<std::string, std::string, std::less<>> prepared_;
   unsigned long nextStatement_ = 1;
+  // BEGIN ran and neither COMMIT nor ROLLBACK has yet; the server's own
+  // state cannot tell once the connection is gone.
+  bool transactionOpen_ = false;
 };
 
 }  // namespace rt

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -71,9 +73,20 @@ std::shared_ptr<Connection> SqliteConnection::connect(const DatabaseTarget& targ
 }
 
 bool SqliteConnection::fail(int code) {
+  // Taken first: SQLite keeps no system error of a failed write, and the
+  // calls below leave errno alone.
+  const int cause = errno;
   int extended = sqlite3_extended_errcode(db_.get());
   if (extended == SQLITE_OK) extended = code;
-  setError(runtimeCode(extended), {}, std::to_string(extended), sqlite3_errmsg(db_.get()));
+  std::string text = sqlite3_errmsg(db_.get());
+  // A write refused for want of room (a file grown past the size it may
+  // have, a quota) comes back as a plain I/O error; the user is told what
+  // it is, as SQLite itself does for a full disk.
+  if (extended == SQLITE_IOERR_WRITE && (cause == ENOSPC || cause == EFBIG || cause == EDQUOT)) {
+    extended = SQLITE_FULL;
+    text = std::string(sqlite3_errstr(SQLITE_FULL)) + " (" + std::strerror(cause) + ")";
+  }
+  setError(runtimeCode(extended), {}, std::to_string(extended), text);
   return false;
 }
 
