@@ -1,5 +1,5 @@
 # Front door. Each target installs what it needs first.
-.PHONY: run test bench-view bench-browse bench-program clean
+.PHONY: run test bench-view bench-browse bench-program bench-live clean
 
 run:            ## build and start the application on its embedded database (ROWS=n: sample data first)
 	ROWS=$(ROWS) bash scripts/run-app.sh
@@ -15,6 +15,9 @@ bench-browse:   ## build and run the browse benchmark
 
 bench-program:  ## build and run the program benchmark (the whole program on the headless screen)
 	bash scripts/run-bench.sh program
+
+bench-live:     ## build and run the live-list benchmark (another station's change until a list shows it)
+	bash scripts/run-bench.sh live
 
 clean:
 	rm -rf build
