@@ -1,8 +1,6 @@
 // The live list: the browse watches its view's table and reloads its page
 // when another station, or another thread of this program, changes it.
 #include "framework/browse/browse_class.h"
-#include "framework/data/relation_manager.h"
-#include "runtime/core/queue.h"
 #include "runtime/data/change_watch.h"
 #include "runtime/data/database_location.h"
 #include "runtime/data/file.h"

@@ -93,11 +93,11 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   void ShareButtons();
   // Keeps the list live, once its window is open: when any station changes
   // the view's table, the browse reloads its page around the selected
-  // record as its own reload does, the next time its window takes an event.
-  // A window of its thread opened above it (a form) holds the reload back
-  // until it closes, so a record being edited is never read over. False,
-  // with the error set, when the table cannot be watched; the list then
-  // works as before. Kill stops the watch.
+  // record as its own reload does, as soon as its window waits for input
+  // again. A window of its thread opened above it (a form) holds the reload
+  // back until it closes, so a record being edited is never read over.
+  // False, with the error set, when the table cannot be watched; the list
+  // then works as before. Kill stops the watch.
   [[nodiscard]] bool WatchForChanges();
 
   // Rows in the queue; with none, the locator's control is disabled and no

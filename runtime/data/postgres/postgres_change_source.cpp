@@ -49,6 +49,9 @@ std::unique_ptr<ChangeSource> PostgresChangeSource::start(const DatabaseTarget& 
     return nullptr;
   }
   PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);
+  // Named, so that a server's administrator can tell it from the stations'
+  // working connections.
+  PQclear(PQexec(c.get(), "SET application_name = 'tarsk change watch'"));
   std::unique_ptr<PostgresChangeSource> source(new PostgresChangeSource(c.release(), std::move(changed)));
   if (source->wake_.descriptor() < 0) {
     setError(FileDriverError, {}, "eventfd", "No descriptor left to watch the database with");
@@ -153,6 +156,7 @@ bool PostgresChangeSource::takeNotifications() {
 bool PostgresChangeSource::reconnect() {
   PQreset(connection_.get());
   if (PQstatus(connection_.get()) != CONNECTION_OK) return false;
+  PQclear(PQexec(connection_.get(), "SET application_name = 'tarsk change watch'"));
   std::lock_guard lock(mutex_);
   listening_.clear();
   connected_ = true;

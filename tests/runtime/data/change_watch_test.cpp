@@ -1,8 +1,9 @@
 // Watching tables for changes, on both backends: a commit on another
 // connection reaches the subscriber as one notice until it is taken, however
 // many rows it changed; a subscriber of another table hears of it only where
-// the backend cannot tell tables apart; and a database no one watches any
-// more lets its watch go, so that watching it again starts afresh.
+// the backend cannot tell tables apart; a watch that lost its server dials
+// again; and a database no one watches any more lets its watch go, so that
+// watching it again starts afresh.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "backend_fixture.h"
 #include "runtime/core/runtime_error.h"
@@ -121,6 +123,24 @@ TEST_P(ChangeWatch, TheLastSubscriberLetsTheWatchGoAndWatchingAgainStartsAfresh)
     subscription.reset();
     EXPECT_EQ(pendingChangeNotices(), 0) << "a dropped subscription's notice is no longer pending";
   }
+}
+
+TEST_P(ChangeWatch, AWatchWhoseServerConnectionIsLostDialsAgainAndCountsEverythingChanged) {
+  if (!postgres()) GTEST_SKIP() << "an SQLite file has no connection to lose";
+  Listener listener;
+  auto subscription = watch("dbo.Parent", listener);
+  ASSERT_TRUE(subscription);
+  // Whatever changed while the watch was away is unknown: once it listens
+  // again, every table counts as changed.
+  ASSERT_EQ(column("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                   "WHERE application_name = 'tarsk change watch' AND datname = current_database()"),
+            std::vector<std::string>{"1"});
+  ASSERT_TRUE(listener.waitFor(1));
+  EXPECT_TRUE(subscription->take());
+  // And it listens again.
+  sql("INSERT INTO " + tableName("dbo.Parent") + " (\"ParName\") VALUES ('p')");
+  ASSERT_TRUE(listener.waitFor(2));
+  EXPECT_TRUE(subscription->take());
 }
 
 TEST_P(ChangeWatch, ADatabaseWithoutAChangeSourceCannotBeWatched) {
