@@ -3,8 +3,9 @@
 // 10,000 parents, and another connection (station B, this benchmark's own
 // thread) renames the parent on the browse's first row and commits. Timed
 // from B's commit returning until A's screen shows the new name, with no
-// input to A; 100 changes, one after another, on each backend. Between
-// changes A is idle, as a station where nobody types.
+// input to A; 100 changes, one after another, each after a pause of up to
+// 300 ms, on each backend. Between changes A is idle, as a station where
+// nobody types.
 //
 //   live_bench <data folder>
 //   PostgreSQL too when TARSK_DATABASE_URL is set
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,8 +70,13 @@ void measure(const std::string& backend, const rt::DatabaseTarget& target) {
   screen.waitIdle();
   const int browse = screen.window("Browse the FILE_Parent File");
 
+  // B commits at moments of its own, not in step with A's watch (which,
+  // on SQLite, looks every 250 ms): a pause of up to 300 ms before each.
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> pauseMs(0, 300);
   std::vector<double> delays;
   for (int i = 0; i < Changes; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
     const std::string name = "v" + std::to_string(i);
     if (!b->runText("UPDATE " + table + " SET \"ParName\" = '" + name + "' WHERE \"SysId\" = 1", nullptr))
       die("update");
@@ -85,6 +92,7 @@ void measure(const std::string& backend, const rt::DatabaseTarget& target) {
   std::vector<double> burstDelays;
   long reloads = 0;
   for (int i = 0; i < Bursts; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
     const std::string prefix = "b" + std::to_string(i) + "_";
     const std::int64_t before = rt::changeNoticesGiven();
     if (!b->runText("UPDATE " + table + " SET \"ParName\" = '" + prefix + "' || CAST(\"SysId\" AS TEXT)", nullptr))
