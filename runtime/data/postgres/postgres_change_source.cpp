@@ -19,6 +19,25 @@ namespace {
 constexpr auto kListenLimit = std::chrono::seconds(10);
 constexpr int kRedialMilliseconds = 1000;
 
+// What libpq hands out, each freed by its own call.
+struct ResultClearer {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+struct MemoryFreer {
+  void operator()(void* p) const { PQfreemem(p); }
+};
+using Result = std::unique_ptr<PGresult, ResultClearer>;
+
+// Runs a statement that returns no rows; true when it did.
+bool command(pg_conn* c, const std::string& statement) {
+  Result result(PQexec(c, statement.c_str()));
+  return PQresultStatus(result.get()) == PGRES_COMMAND_OK;
+}
+
+// Named, so that a server's administrator can tell the watch from the
+// stations' working connections.
+constexpr const char* kNameTheConnection = "SET application_name = 'tarsk change watch'";
+
 std::string serverText(pg_conn* c) {
   std::string s = c ? PQerrorMessage(c) : "out of memory";
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
@@ -49,9 +68,7 @@ std::unique_ptr<ChangeSource> PostgresChangeSource::start(const DatabaseTarget& 
     return nullptr;
   }
   PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);
-  // Named, so that a server's administrator can tell it from the stations'
-  // working connections.
-  PQclear(PQexec(c.get(), "SET application_name = 'tarsk change watch'"));
+  [[maybe_unused]] const bool named = command(c.get(), kNameTheConnection);
   std::unique_ptr<PostgresChangeSource> source(new PostgresChangeSource(c.release(), std::move(changed)));
   if (source->wake_.descriptor() < 0) {
     setError(FileDriverError, {}, "eventfd", "No descriptor left to watch the database with");
@@ -127,13 +144,9 @@ bool PostgresChangeSource::listenToNewTables() {
       if (!listening_.contains(t)) tables.push_back(t);
   }
   for (const std::string& table : tables) {
-    char* channel = PQescapeIdentifier(connection_.get(), table.c_str(), table.size());
+    std::unique_ptr<char, MemoryFreer> channel(PQescapeIdentifier(connection_.get(), table.c_str(), table.size()));
     if (!channel) return false;
-    const std::string statement = std::string("LISTEN ") + channel;
-    PQfreemem(channel);
-    PGresult* result = PQexec(connection_.get(), statement.c_str());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    PQclear(result);
+    const bool ok = command(connection_.get(), std::string("LISTEN ") + channel.get());
     std::lock_guard lock(mutex_);
     if (ok) listening_.insert(table);
     else failure_ = serverText(connection_.get());
@@ -146,17 +159,14 @@ bool PostgresChangeSource::listenToNewTables() {
 
 bool PostgresChangeSource::takeNotifications() {
   if (!PQconsumeInput(connection_.get())) return false;
-  while (PGnotify* notice = PQnotifies(connection_.get())) {
-    changed_(notice->relname);
-    PQfreemem(notice);
-  }
+  while (std::unique_ptr<PGnotify, MemoryFreer> notice{PQnotifies(connection_.get())}) changed_(notice->relname);
   return true;
 }
 
 bool PostgresChangeSource::reconnect() {
   PQreset(connection_.get());
   if (PQstatus(connection_.get()) != CONNECTION_OK) return false;
-  PQclear(PQexec(connection_.get(), "SET application_name = 'tarsk change watch'"));
+  [[maybe_unused]] const bool named = command(connection_.get(), kNameTheConnection);
   std::lock_guard lock(mutex_);
   listening_.clear();
   connected_ = true;

@@ -39,13 +39,17 @@ SqliteChangeSource::~SqliteChangeSource() {
   if (thread_.joinable()) thread_.join();
 }
 
+void SqliteChangeSource::StatementFinalizer::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
 std::int64_t SqliteChangeSource::dataVersion() {
-  sqlite3_stmt* statement = nullptr;
+  if (!statement_) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db_.get(), "PRAGMA data_version", -1, &raw, nullptr);
+    statement_.reset(raw);
+  }
   std::int64_t version = version_;
-  if (sqlite3_prepare_v2(db_.get(), "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW)
-    version = sqlite3_column_int64(statement, 0);
-  sqlite3_finalize(statement);
+  if (statement_ && sqlite3_step(statement_.get()) == SQLITE_ROW) version = sqlite3_column_int64(statement_.get(), 0);
+  if (statement_) sqlite3_reset(statement_.get());
   return version;
 }
 

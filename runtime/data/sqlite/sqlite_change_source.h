@@ -16,6 +16,7 @@
 #include "runtime/data/change_watch.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace rt {
 
@@ -34,6 +35,9 @@ class SqliteChangeSource : public ChangeSource {
   struct DatabaseCloser {
     void operator()(sqlite3* db) const;
   };
+  struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const;
+  };
 
   SqliteChangeSource(sqlite3* db, TableChanged changed);
   // The counter, or the last one known when it cannot be read (the file is
@@ -42,6 +46,7 @@ class SqliteChangeSource : public ChangeSource {
   void run();
 
   std::unique_ptr<sqlite3, DatabaseCloser> db_;  // the thread's alone once it runs
+  std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement_;  // declared after db_: finalised first
   TableChanged changed_;
   std::int64_t version_ = 0;
   // Only to stop the thread without waiting out its interval.
