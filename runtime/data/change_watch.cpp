@@ -42,7 +42,7 @@ Registry& registry() {
 
 // One watched database: its source and the subscribers of its tables.
 struct WatchedDatabase {
-  std::vector<std::shared_ptr<Entry>> subscribers;  // under `notify`
+  std::vector<std::shared_ptr<Entry>> subscribers;  // changed under both locks, read under either
   std::set<std::string> tables;                     // under `setup`
   std::unique_ptr<ChangeSource> source;             // declared last: its thread ends first
 
@@ -129,7 +129,7 @@ ChangeSubscription::~ChangeSubscription() {
 bool ChangeSubscription::take() {
   Registry& r = registry();
   std::lock_guard lock(r.notify);
-  if (!entry_->pending) return false;
+  if (!entry_ || !entry_->pending) return false;
   entry_->pending = false;
   --r.pending;
   return true;
@@ -137,7 +137,7 @@ bool ChangeSubscription::take() {
 
 bool ChangeSubscription::pending() const {
   std::lock_guard lock(registry().notify);
-  return entry_->pending;
+  return entry_ && entry_->pending;
 }
 
 int pendingChangeNotices() {
