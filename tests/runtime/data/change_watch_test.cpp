@@ -125,8 +125,10 @@ TEST_P(ChangeWatch, TheLastSubscriberLetsTheWatchGoAndWatchingAgainStartsAfresh)
   }
 }
 
-TEST_P(ChangeWatch, AWatchWhoseServerConnectionIsLostDialsAgainAndCountsEverythingChanged) {
-  if (!postgres()) GTEST_SKIP() << "an SQLite file has no connection to lose";
+// Only a server has a connection to lose.
+class ChangeWatchOnServer : public ChangeWatch {};
+
+TEST_P(ChangeWatchOnServer, AWatchWhoseConnectionIsLostDialsAgainAndCountsEverythingChanged) {
   Listener listener;
   auto subscription = watch("dbo.Parent", listener);
   ASSERT_TRUE(subscription);
@@ -150,6 +152,7 @@ TEST_P(ChangeWatch, ADatabaseWithoutAChangeSourceCannotBeWatched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ChangeWatch, ::testing::Values("sqlite", "postgresql"), backendName);
+INSTANTIATE_TEST_SUITE_P(Server, ChangeWatchOnServer, ::testing::Values("postgresql"), backendName);
 
 }  // namespace
 }  // namespace rt::test
