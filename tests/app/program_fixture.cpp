@@ -22,8 +22,15 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
   if (started_ && !program_.finished()) {
-    if (auto frame = screen.findWindow("Application")) screen.chooseMenu(*frame, ItemExit);
-    program_.wait();
+    // A test that failed half-way may leave a form with changes open, whose
+    // question on closing nobody would answer: the program is made to give
+    // up instead.
+    if (HasFailure()) {
+      program_.end();
+    } else {
+      if (auto frame = screen.findWindow("Application")) screen.chooseMenu(*frame, ItemExit);
+      program_.wait();
+    }
   }
   ::unsetenv("TARSK_DATA_DIR");
   std::filesystem::remove_all(dataDir_);
