@@ -1,5 +1,5 @@
 # Front door. Each target installs what it needs first.
-.PHONY: run test bench-view bench-browse bench-program clean
+.PHONY: run test bench-view bench-browse bench-program bench-live soak clean
 
 run:            ## build and start the application on its embedded database (ROWS=n: sample data first)
 	ROWS=$(ROWS) bash scripts/run-app.sh
@@ -16,9 +16,11 @@ bench-browse:   ## build and run the browse benchmark
 bench-program:  ## build and run the program benchmark (the whole program on the headless screen)
 	bash scripts/run-bench.sh program
 
-.PHONY: soak
 soak:           ## the long soak runs: 8 stations x 1,000 saves, 100 killed cascades per backend
 	bash scripts/soak.sh
+
+bench-live:     ## build and run the live-list benchmark (another station's change until a list shows it)
+	bash scripts/run-bench.sh live
 
 clean:
 	rm -rf build

@@ -4,6 +4,7 @@
 
 #include "app/dictionary.h"
 #include "app/globals.h"
+#include "app/live_lists.h"
 #include "app/parent_form.h"
 #include "app/procedure_window.h"
 #include "app/procedure_windows.h"
@@ -44,6 +45,7 @@ class ThisWindow : public ProcedureWindow {
     browse_.AttachToolbar(toolbar_);
     browse_.TOOLBARITEM->HELPBUTTON = Help;
     RegisterAlertKeys();
+    MakeLiveIfWanted(browse_);
     return LevelSilent;
   }
 

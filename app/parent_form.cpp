@@ -7,6 +7,7 @@
 #include "app/child_form.h"
 #include "app/dictionary.h"
 #include "app/globals.h"
+#include "app/live_lists.h"
 #include "app/procedure_window.h"
 #include "app/procedure_windows.h"
 #include "framework/browse/browse_class.h"
@@ -60,6 +61,7 @@ class ThisWindow : public ProcedureWindow {
     children_.AttachToolbar(toolbar_);
     children_.TOOLBARITEM->HELPBUTTON = Help;
     RegisterAlertKeys();
+    MakeLiveIfWanted(children_);
     return LevelSilent;
   }
 

@@ -1,10 +1,12 @@
 #include "bench/bench_support.h"
 
 #include <sched.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -121,7 +123,10 @@ rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::strin
   auto c = rt::threadConnection(target);
   if (!c) die("connect");
   std::vector<rt::SqlRow> exists;
-  c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL", &exists);
+  // The schema is written to be run again: a database made before the
+  // tables had their change triggers gets them.
+  c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL AND to_regproc('dbo.tarsk_notify_change') IS NOT NULL",
+             &exists);
   if (exists.empty() || exists[0][0].asInteger() == 0) {
     const char* schema = std::getenv("TARSK_POSTGRES_SCHEMA");
     std::ifstream in(schema ? schema : "schema/postgresql.sql");
@@ -164,6 +169,19 @@ rt::DatabaseTarget parentTableTarget(const std::string& backend, int rows, const
                                      const std::string& serverUrl) {
   if (backend == "sqlite") return {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};
   return serverDatabase(serverUrl, "tarsk_bench_" + std::to_string(rows));
+}
+
+ScratchDataFolder::ScratchDataFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarsk-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) die("scratch data folder");
+  path = pattern;
+  ::setenv("TARSK_DATA_DIR", path.c_str(), 1);
+}
+
+ScratchDataFolder::~ScratchDataFolder() {
+  ::unsetenv("TARSK_DATA_DIR");
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
 }
 
 void fillParents(const rt::DatabaseTarget& target, int rows) {

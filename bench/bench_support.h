@@ -82,6 +82,16 @@ rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::strin
 rt::DatabaseTarget parentTableTarget(const std::string& backend, int rows, const std::string& folder,
                                      const std::string& serverUrl);
 
+// A scratch data folder for the program's settings file, made and named in
+// TARSK_DATA_DIR for the benchmark's life and removed at its end.
+struct ScratchDataFolder {
+  ScratchDataFolder();
+  ~ScratchDataFolder();
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  std::string path;
+};
+
 // Fills the parent table with rows n1..nN, SysId 1..N, in one statement
 // inside one transaction; nothing is done when it already has N rows.
 void fillParents(const rt::DatabaseTarget& target, int rows);

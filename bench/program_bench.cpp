@@ -204,22 +204,6 @@ void report(const std::string& op, const std::string& backend, const std::string
   bench::goal(name + " <= 2", r.ratio, r.ratio <= 2.0);
 }
 
-// A scratch data folder for the program's settings file, removed at the end.
-struct ScratchDataFolder {
-  ScratchDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarsk-program-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) die("scratch data folder");
-    path = pattern;
-    ::setenv("TARSK_DATA_DIR", path.c_str(), 1);
-  }
-  ~ScratchDataFolder() {
-    ::unsetenv("TARSK_DATA_DIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,7 +238,7 @@ int main(int argc, char** argv) {
     }
   rt::closeThreadConnections();
 
-  ScratchDataFolder dataFolder;
+  bench::ScratchDataFolder dataFolder;
   rt::HeadlessScreen mainScreen;
   screen = &mainScreen;
 

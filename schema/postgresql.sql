@@ -20,3 +20,52 @@ CREATE INDEX IF NOT EXISTS "FK_child_Parent" ON dbo."child" ("ParSysid");
 CREATE TABLE IF NOT EXISTS dbo."dummy" (
   "dummy_col" integer NOT NULL DEFAULT 0
 );
+
+-- Every statement that changes rows of a table tells the stations that
+-- listen on a channel named after the table ("dbo.Parent"), with the lowest
+-- and highest key it changed: one notification per statement, however many
+-- rows it changed, and none when it changed none.
+CREATE OR REPLACE FUNCTION dbo.tarsk_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  low bigint;
+  high bigint;
+BEGIN
+  -- TG_ARGV: the channel, the key column.
+  IF TG_OP = 'DELETE' THEN
+    EXECUTE format('SELECT min(%1$I), max(%1$I) FROM old_rows', TG_ARGV[1]) INTO low, high;
+  ELSE
+    EXECUTE format('SELECT min(%1$I), max(%1$I) FROM new_rows', TG_ARGV[1]) INTO low, high;
+  END IF;
+  IF low IS NOT NULL THEN
+    PERFORM pg_notify(TG_ARGV[0], low || ' ' || high);
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION dbo.tarsk_notify_truncate() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify(TG_ARGV[0], '');
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER "Parent_inserted" AFTER INSERT ON dbo."Parent" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_change('dbo.Parent', 'SysId');
+CREATE OR REPLACE TRIGGER "Parent_updated" AFTER UPDATE ON dbo."Parent"
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_change('dbo.Parent', 'SysId');
+CREATE OR REPLACE TRIGGER "Parent_deleted" AFTER DELETE ON dbo."Parent" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_change('dbo.Parent', 'SysId');
+CREATE OR REPLACE TRIGGER "Parent_truncated" AFTER TRUNCATE ON dbo."Parent"
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_truncate('dbo.Parent');
+
+CREATE OR REPLACE TRIGGER "child_inserted" AFTER INSERT ON dbo."child" REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_change('dbo.child', 'Sysid');
+CREATE OR REPLACE TRIGGER "child_updated" AFTER UPDATE ON dbo."child"
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_change('dbo.child', 'Sysid');
+CREATE OR REPLACE TRIGGER "child_deleted" AFTER DELETE ON dbo."child" REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_change('dbo.child', 'Sysid');
+CREATE OR REPLACE TRIGGER "child_truncated" AFTER TRUNCATE ON dbo."child"
+  FOR EACH STATEMENT EXECUTE FUNCTION dbo.tarsk_notify_truncate('dbo.child');

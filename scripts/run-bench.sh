@@ -10,13 +10,15 @@
 #                                       (queries by example at 100000 and 1000000)
 #   run-bench.sh program [parents,parents,...]
 #                                       default 1000,10000000
+#   run-bench.sh live                   another station's change until a live
+#                                       list shows it
 # All run on SQLite, and on PostgreSQL too when TARSK_DATABASE_URL names a
 # server; the view benchmark reads each once more through its ODBC driver. Their tables are kept in build/bench/data (and in databases
 # tarsk_bench_<rows> on the server) so that later runs skip filling them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-which=${1:?which benchmark: view, browse or program}
+which=${1:?which benchmark: view, browse, program or live}
 shift
 bash scripts/install-deps.sh
 
@@ -34,6 +36,10 @@ case "$which" in
   program)
     cmake --build "$build" -j 2 --target program_bench
     TARSK_POSTGRES_SCHEMA=$PWD/schema/postgresql.sql "$build/bench/program_bench" "$build/data" "$@"
+    ;;
+  live)
+    cmake --build "$build" -j 2 --target live_bench
+    TARSK_POSTGRES_SCHEMA=$PWD/schema/postgresql.sql "$build/bench/live_bench" "$build/data" "$@"
     ;;
   *) echo "unknown benchmark: $which" >&2; exit 2 ;;
 esac

@@ -10,6 +10,7 @@
 #include "framework/window/window_manager.h"
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/queue.h"
+#include "runtime/data/change_watch.h"
 #include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
@@ -556,6 +557,7 @@ void BrowseClass::RefreshControls() {
 
 void BrowseClass::Kill() {
   if (!FIELDS) return;  // killed already
+  changes_.reset();
   if (SORT) {
     for (auto& entry : SORT->entries) {
       auto* order = static_cast<BrowseSortOrder*>(entry.get());

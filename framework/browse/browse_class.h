@@ -30,6 +30,7 @@
 #include "runtime/core/any_ref.h"
 
 namespace rt {
+class ChangeSubscription;
 class Queue;
 class Window;
 }  // namespace rt
@@ -47,8 +48,8 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   static constexpr std::size_t AnchorCapacity = 512;
   static constexpr std::int32_t WholeResult = 2147483647;
 
-  BrowseClass() = default;
-  ~BrowseClass() override = default;
+  BrowseClass();
+  ~BrowseClass() override;
 
   // Override points, in slot order (0-17 are the view manager's).
   bool LimitsChanged() override;
@@ -90,6 +91,14 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   void AddColumn(const rt::AnyRef& field, const rt::AnyRef& column);
   void AttachToolbar(ToolbarManager& toolbar);
   void ShareButtons();
+  // Keeps the list live, once its window is open: when any station changes
+  // the view's table, the browse reloads its page around the selected
+  // record as its own reload does, as soon as its window waits for input
+  // again. A window of its thread opened above it (a form) holds the reload
+  // back until it closes, so a record being edited is never read over.
+  // False, with the error set, when the table cannot be watched; the list
+  // then works as before. Kill stops the watch.
+  [[nodiscard]] bool WatchForChanges();
 
   // Rows in the queue; with none, the locator's control is disabled and no
   // row is selected.
@@ -178,6 +187,8 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   bool LocatorKey();
   void SetQueryFilter();
   void CompleteSelection();
+  void ReloadAfterChange();
 
   std::unique_ptr<BrowseInPlaceEditor> ownEip_;
+  std::unique_ptr<rt::ChangeSubscription> changes_;
 };

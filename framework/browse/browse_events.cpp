@@ -10,6 +10,7 @@
 #include "framework/window/window_manager.h"
 #include "runtime/core/queue.h"
 #include "runtime/core/runtime_error.h"
+#include "runtime/data/change_watch.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
@@ -51,6 +52,7 @@ void BrowseClass::HandleEvent() {
       case rt::event::Locate: RunQuery(); break;
       case rt::event::AlertKey: HandleKey(); break;
       case rt::event::ScrollDrag: TakeThumbDrag(); break;
+      case rt::event::TableChanged: ReloadAfterChange(); break;
       default: break;
     }
   }
@@ -246,7 +248,11 @@ std::uint8_t BrowseClass::AskInPlace(std::uint8_t request) {
   links.ERRORS = WINDOW->ERRORS;
   links.VCRREQUEST = WINDOW->VCRREQUEST;
   EIP->Attach(links);
-  return EIP->EditRequest(request);
+  const std::uint8_t response = EIP->EditRequest(request);
+  // The editor's own loop on this window may have taken the change's
+  // event; posted again, it reloads what the edit's reload did not see.
+  if (changes_ && changes_->pending()) PostToList(rt::event::TableChanged, LISTCONTROL);
+  return response;
 }
 
 // --- Alert keys and popup items

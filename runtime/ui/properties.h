@@ -92,6 +92,9 @@ inline constexpr int Maximized = 547;
 inline constexpr int Restored = 548;
 inline constexpr int Completed = 549;
 inline constexpr int Resized = 561;
+// Posted to a list's window when a table the list shows has changed; the
+// runtime's own, outside the numbers of the program's events.
+inline constexpr int TableChanged = 1536;
 }  // namespace event
 
 // Key codes: the virtual key, plus 256 with Shift, 512 with Ctrl, 1024 with

@@ -5,9 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,45 +21,15 @@
 #include "runtime/ui/headless/gtest_failures.h"
 #include "runtime/ui/headless/headless_screen.h"
 #include "runtime/ui/program.h"
-#include "tests/runtime/data/backend_fixture.h"
+#include "tests/app/program_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* BrowseTitle = "Browse the FILE_Parent File";
-
-class ApplicationTest : public rt::test::BackendTest {
+class ApplicationTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    dataDir_ = std::filesystem::path(::testing::TempDir()) /
-               ("tarsk-app-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir_);
-    std::filesystem::create_directories(dataDir_);
-    ::setenv("TARSK_DATA_DIR", dataDir_.c_str(), 1);
-    rt::reportFailuresToGoogleTest(screen);
-  }
-  void TearDown() override {
-    if (started_ && !program_.finished()) {
-      if (auto frame = screen.findWindow("Application")) screen.chooseMenu(*frame, ItemExit);
-      program_.wait();
-    }
-    ::unsetenv("TARSK_DATA_DIR");
-    std::filesystem::remove_all(dataDir_);
-    BackendTest::TearDown();
-  }
-
-  void start() {
-    started_ = true;
-    program_.start();
-    screen.waitIdle();
-  }
-  int browse() { return screen.window(BrowseTitle); }
-
   std::vector<std::string> parentRows() {
     return column("SELECT \"ParName\" || ':' || CAST(\"SysId\" AS TEXT) FROM " + tableName("dbo.Parent") +
                   " ORDER BY \"SysId\"");
@@ -71,33 +38,9 @@ class ApplicationTest : public rt::test::BackendTest {
     return column("SELECT \"ChiName\" || ':' || CAST(\"ParSysid\" AS TEXT) FROM " + tableName("dbo.child") +
                   " ORDER BY \"Sysid\"");
   }
-  std::vector<std::string> listColumn(int window, int list, std::size_t column = 0) {
-    std::vector<std::string> out;
-    for (const auto& row : screen.listRows(window, list)) out.push_back(row.size() > column ? row[column] : "");
-    return out;
-  }
-
   // Runs another station, a process of its own, that renames the parent on
   // its browse's first row; its exit code (0: saved without a message).
-  static int runStation(const std::string& newName) {
-    const rt::DatabaseTarget target = rt::resolveDatabase("");
-    std::string program = TARSK_TEST_STATION;
-    std::vector<char*> args = {program.data(), const_cast<char*>(target.backend.c_str()),
-                               const_cast<char*>(target.location.c_str()), const_cast<char*>(newName.c_str()),
-                               nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  rt::HeadlessScreen screen;
-  rt::Program program_{[] { return ProgramEntry(BuiltProgramParts()); }};
-
- private:
-  std::filesystem::path dataDir_;
-  bool started_ = false;
+  static int runStation(const std::string& newName) { return runOtherStation(TARSK_TEST_STATION, {newName}); }
 };
 
 TEST_P(ApplicationTest, TheFrameOpensWithAnEmptyParentBrowse) {

@@ -9,6 +9,7 @@
 
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/postgres/postgres_backend.h"
+#include "runtime/data/postgres/postgres_change_source.h"
 #include "runtime/data/server_sql.h"
 
 namespace rt {
@@ -249,6 +250,9 @@ bool PostgresConnection::indexes(std::string_view qualifiedName, std::vector<Ind
   return readPostgresIndexes(*this, qualifiedName, out);
 }
 
-void registerPostgresBackend() { registerBackend("postgresql", &PostgresConnection::connect); }
+void registerPostgresBackend() {
+  registerBackend("postgresql", &PostgresConnection::connect);
+  registerChangeSource("postgresql", &PostgresChangeSource::start);
+}
 
 }  // namespace rt

@@ -13,6 +13,7 @@
 #include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
+#include "runtime/data/sqlite/sqlite_change_source.h"
 #include "runtime/data/sqlite/sqlite_schema.h"
 #include "runtime/data/server_sql.h"
 
@@ -292,6 +293,9 @@ bool SqliteConnection::indexes(std::string_view qualifiedName, std::vector<Index
   return readSqliteIndexes(*this, qualifiedName, out);
 }
 
-void registerSqliteBackend() { registerBackend("sqlite", &SqliteConnection::connect); }
+void registerSqliteBackend() {
+  registerBackend("sqlite", &SqliteConnection::connect);
+  registerChangeSource("sqlite", &SqliteChangeSource::start);
+}
 
 }  // namespace rt
