@@ -2,6 +2,8 @@
 // in C++, and that values only ever reach SQL as bound parameters.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "runtime/data/expression.h"
 #include "runtime/data/expression_eval.h"
 #include "runtime/data/expression_sql.h"
@@ -79,6 +81,35 @@ TEST(Expression, EvaluatesWithTheFourGLsRules) {
       {"FIL:PARNAME", "  ", 1, false},               // a text alone: true when not blank
       {"FORMAT(FIL:SYSID, @n6.2) = '3.50'", "", 0, false},
       {"ABS(-FIL:SYSID) = 3 AND LEN(FIL:PARNAME) = 2", "ab", 3, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isTrue(eval(c.text, c.name, c.id)), c.expected) << c.text;
+}
+
+// Whole numbers past the 64-bit range go on as reals instead of wrapping
+// round (or, for the machine, being undefined), and INSTRING's steps stop
+// at the text's ends whatever their size.
+TEST(Expression, ArithmeticAtTheEdgesOfTheRange) {
+  constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char* text;
+    const char* name;
+    std::int64_t id;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"FIL:SYSID + 1 > 0", "", highest, true},
+      {"FIL:SYSID - 1 < 0", "", lowest, true},
+      {"FIL:SYSID * 2 > 18000000000000000000", "", highest, true},
+      {"FIL:SYSID * FIL:SYSID < 0", "", lowest, false},
+      {"-FIL:SYSID > 9200000000000000000", "", lowest, true},
+      {"ABS(FIL:SYSID) > 9200000000000000000", "", lowest, true},
+      {"FIL:SYSID / -1 > 9200000000000000000", "", lowest, true},
+      {"FIL:SYSID % -1 = 0", "", lowest, true},
+      {"FIL:SYSID / -1 = -5", "", 5, true},
+      {"INSTRING('x', FIL:PARNAME, FIL:SYSID) = 0", "axbx", highest, true},
+      {"INSTRING('x', FIL:PARNAME, FIL:SYSID) = 0", "axbx", lowest, true},
+      {"INSTRING('b', FIL:PARNAME, 2, FIL:SYSID) = 1", "ba", lowest, true},
   };
   for (const auto& c : cases) EXPECT_EQ(isTrue(eval(c.text, c.name, c.id)), c.expected) << c.text;
 }
