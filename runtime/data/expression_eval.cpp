@@ -178,7 +178,7 @@ SqlValue evaluate(const ExprNode& n, const RecordDescription& fields, const Fiel
         if (needle.empty() || step == 0) return SqlValue::ofInteger(0);
         std::int64_t len = static_cast<std::int64_t>(text.size()), nl = static_cast<std::int64_t>(needle.size());
         start = std::max<std::int64_t>(start, 1);
-        for (std::int64_t i = start; i >= 1 && i + nl - 1 <= len; i += step) {
+        for (std::int64_t i = start; i >= 1 && i <= len - nl + 1; i += step) {
           if (text.compare(static_cast<std::size_t>(i - 1), needle.size(), needle) == 0) {
             return SqlValue::ofInteger(step == 1 ? i : (i - start) / step + 1);
           }

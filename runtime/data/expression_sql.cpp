@@ -11,6 +11,10 @@ class Translator {
     switch (n.kind) {
       case ExprNode::Kind::Literal: {
         SqlValue v = n.literal;
+        // No stored text holds a zero byte (it ends a text in the record),
+        // and PostgreSQL's texts cannot carry one: libpq would cut the value
+        // there, so 'a<NUL>b' would find "a". The program compares such a value.
+        if (v.isText() && v.text.find('\0') != std::string::npos) return std::nullopt;
         if (v.isText()) {
           while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
           return TypedSql{SqlFragment::parameter(v), ExprType::Text};

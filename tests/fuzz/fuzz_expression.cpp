@@ -50,7 +50,10 @@ rt::SqlValue fieldValue(int field) {
   }
 }
 
-bool hostile(unsigned char c) { return c == '\'' || c == '"' || c == ';' || c == '\\' || c < 0x20 || c >= 0x7F; }
+// A zero byte stays: it keeps its condition out of SQL altogether.
+bool hostile(unsigned char c) {
+  return c == '\'' || c == '"' || c == ';' || c == '\\' || (c > 0 && c < 0x20) || c >= 0x7F;
+}
 
 // Replaces the hostile bytes of every text value in the tree by a letter:
 // the tree then means the same to the translator (same lengths, still not a

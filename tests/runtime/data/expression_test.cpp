@@ -110,6 +110,7 @@ TEST(Expression, ArithmeticAtTheEdgesOfTheRange) {
       {"INSTRING('x', FIL:PARNAME, FIL:SYSID) = 0", "axbx", highest, true},
       {"INSTRING('x', FIL:PARNAME, FIL:SYSID) = 0", "axbx", lowest, true},
       {"INSTRING('b', FIL:PARNAME, 2, FIL:SYSID) = 1", "ba", lowest, true},
+      {"INSTRING('b', FIL:PARNAME, 1, FIL:SYSID) = 0", "ba", highest, true},
   };
   for (const auto& c : cases) EXPECT_EQ(isTrue(eval(c.text, c.name, c.id)), c.expected) << c.text;
 }
