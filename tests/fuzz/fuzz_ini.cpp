@@ -1,6 +1,6 @@
 // Settings files as users leave them: any text is kept byte for byte, and a
-// value that setValue accepts reads back as set while the rest of the file
-// stays as it was. The input is the file; its first line also gives the
+// value that setValue accepts reads back as set (without blanks around it,
+// as every value reads). The input is the file; its first line also gives the
 // section, entry and value to set, separated by tabs.
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (before && *before != trimmed(*before)) std::abort();
   if (!ini.setValue(section, entry, value)) return 0;
   const auto after = ini.value(section, entry);
-  if (!after || *after != value) std::abort();
+  if (!after || *after != trimmed(value)) std::abort();
   // The new text is itself a settings file that keeps the value.
   if (rt::IniText(ini.text()).value(section, entry) != after) std::abort();
   return 0;

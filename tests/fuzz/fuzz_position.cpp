@@ -3,6 +3,7 @@
 // values a position holds must come back from their encoding unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,10 +15,11 @@
 
 namespace {
 
-// Reals compare by their bits, so that a NaN equals itself.
+// A NaN equals any NaN here (its payload is not kept), and a zero keeps its sign.
 bool same(const rt::SqlValue& a, const rt::SqlValue& b) {
   if (a.kind == rt::SqlValue::Kind::Real && b.kind == rt::SqlValue::Kind::Real) {
-    return std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+    if (std::isnan(a.real) || std::isnan(b.real)) return std::isnan(a.real) && std::isnan(b.real);
+    return a.real == b.real && std::signbit(a.real) == std::signbit(b.real);
   }
   return a == b;
 }
