@@ -10,6 +10,7 @@ packages=(
   libpq-dev postgresql
   qt6-base-dev libgl-dev
   libqt6sql6-sqlite
+  clang libclang-rt-dev
 )
 
 missing=()
