@@ -29,20 +29,19 @@ class HostileValues : public BackendTest {
     std::string quoted = "'";
     for (char c : value) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     quoted += "'";
-    log_->clear();
+    logging_.log->clear();
     v.setFilter("FIL:PARNAME = " + quoted);
     EXPECT_EQ(errorCode(), 0) << fileErrorText();
     v.set();
     std::vector<std::string> names;
     for (v.next(); errorCode() == 0; v.next()) names.push_back(text(parent, 0));
     EXPECT_EQ(errorCode(), RecordNotAvailable) << fileErrorText();
-    statements = log_->statements();
+    statements = logging_.log->statements();
     return names;
   }
 
   // Made with the fixture, so the backends are wrapped before SetUp connects.
   StatementLogging logging_;
-  std::shared_ptr<StatementLog> log_ = logging_.log;
 };
 
 TEST_P(HostileValues, AFilterValueNeverChangesTheStatementAndFindsItsRecordExactly) {
@@ -78,7 +77,7 @@ TEST_P(HostileValues, AFilterValueNeverChangesTheStatementAndFindsItsRecordExact
   std::vector<std::string> withZero;
   EXPECT_EQ(readWith(v, std::string("plain\0x", 7), withZero), std::vector<std::string>{});
   EXPECT_NE(withZero, harmless);
-  EXPECT_EQ(readWith(v, std::string("'\0; DROP TABLE child", 21), statements), std::vector<std::string>{});
+  EXPECT_EQ(readWith(v, std::string("'\0; DROP TABLE child", 20), statements), std::vector<std::string>{});
   EXPECT_EQ(statements, withZero);
   v.close();
   EXPECT_EQ(column("SELECT count(*) FROM " + tableName("dbo.child")), std::vector<std::string>{"1"});
