@@ -2,9 +2,9 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # in build/fuzz and either replays each target's corpus (tests/fuzz/corpus/<target>)
 # once, or, with "run", fuzzes each target for FUZZ_SECONDS (default 60) and
-# prints "figure fuzz.<target>.execs <n>". New inputs a run finds go to
-# build/fuzz/found/<target>; a crash, leak or hang leaves its input in
-# build/fuzz/artifacts and fails the script.
+# prints "figure fuzz.<name>.execs <n>" for target fuzz_<name>. New inputs a
+# run finds go to build/fuzz/found/<target>; a crash, leak or hang leaves its
+# input in build/fuzz/artifacts and fails the script.
 #   bash scripts/fuzz.sh [replay|run] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,7 @@ for t in "${targets[@]}"; do
       "$exe" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$found" "$corpus" 2>"$build/$t.log" ||
         { tail -60 "$build/$t.log"; echo "fuzzing $t failed" >&2; exit 1; }
-      echo "figure fuzz.$t.execs $(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log")" ;;
+      echo "figure fuzz.${t#fuzz_}.execs $(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log")" ;;
     *) echo "usage: $0 [replay|run] [target...]" >&2; exit 2 ;;
   esac
 done

@@ -1,5 +1,6 @@
 #include "runtime/data/expression.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "runtime/core/latin1_text.h"
@@ -380,6 +381,15 @@ bool parseOrder(std::string_view text, const RecordDescription& fields, std::vec
     }
     return true;
   }
+}
+
+int formatDecimals(std::string_view picture) {
+  const std::size_t dot = picture.find('.');
+  int decimals = 0;
+  for (std::size_t i = dot == std::string_view::npos ? picture.size() : dot + 1;
+       i < picture.size() && picture[i] >= '0' && picture[i] <= '9' && decimals <= kFormatMaxDecimals; ++i)
+    decimals = decimals * 10 + (picture[i] - '0');
+  return std::min(decimals, kFormatMaxDecimals + 1);
 }
 
 }  // namespace rt

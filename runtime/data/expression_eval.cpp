@@ -87,8 +87,8 @@ std::string format(const SqlValue& v, const std::string& picture) {
     return text;
   }
   if (p.size() > 1 && p[1] == 'n') {
-    std::size_t dot = p.find('.');
-    int decimals = dot == std::string::npos ? 0 : std::atoi(p.c_str() + dot + 1);
+    // A picture cannot ask for more decimals than a picture can have.
+    const int decimals = std::min(formatDecimals(p), kFormatMaxDecimals);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, asNumber(v).asReal());
     return buf;

@@ -86,8 +86,8 @@ TEST(Expression, EvaluatesWithTheFourGLsRules) {
 }
 
 // Whole numbers past the 64-bit range go on as reals instead of wrapping
-// round (or, for the machine, being undefined), and INSTRING's steps stop
-// at the text's ends whatever their size.
+// round (or, for the machine, being undefined), INSTRING's steps stop at
+// the text's ends whatever their size, and FORMAT's decimals are bounded.
 TEST(Expression, ArithmeticAtTheEdgesOfTheRange) {
   constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
@@ -111,6 +111,8 @@ TEST(Expression, ArithmeticAtTheEdgesOfTheRange) {
       {"INSTRING('x', FIL:PARNAME, FIL:SYSID) = 0", "axbx", lowest, true},
       {"INSTRING('b', FIL:PARNAME, 2, FIL:SYSID) = 1", "ba", lowest, true},
       {"INSTRING('b', FIL:PARNAME, 1, FIL:SYSID) = 0", "ba", highest, true},
+      // A picture asking for more decimals than any can have gets the most.
+      {"LEN(FORMAT(FIL:SYSID, @n6.99999999999)) = 32", "", 3, true},
   };
   for (const auto& c : cases) EXPECT_EQ(isTrue(eval(c.text, c.name, c.id)), c.expected) << c.text;
 }
