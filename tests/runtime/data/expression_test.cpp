@@ -138,6 +138,38 @@ TEST(Expression, RejectsWhatDoesNotParse) {
   EXPECT_FALSE(parseOrder("FIL:SYSID,,FIL:PARNAME", f, items, error));
 }
 
+// Texts made to exhaust the stack are refused; nesting and length that a
+// real filter could have still parse.
+TEST(Expression, RefusesNestingAndLengthBeyondAnyRealFilter) {
+  auto repeated = [](const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    bool parses;
+  };
+  const Case cases[] = {
+      {repeated("(", 90) + "FIL:SYSID = 1" + repeated(")", 90), true},
+      {repeated("(", 5000) + "FIL:SYSID = 1" + repeated(")", 5000), false},
+      {repeated("UPPER(", 90) + "FIL:PARNAME" + repeated(")", 90) + " = 'A'", true},
+      {repeated("UPPER(", 3000) + "FIL:PARNAME" + repeated(")", 3000) + " = 'A'", false},
+      {repeated("- ", 90) + "FIL:SYSID = 1", true},
+      {repeated("- ", 4000) + "FIL:SYSID = 1", false},
+      {repeated("NOT ", 90) + "FIL:SYSID", true},
+      {repeated("NOT ", 4000) + "FIL:SYSID", false},
+      {"FIL:SYSID" + repeated(" + 1", 2000) + " > 0", true},
+      {"FIL:SYSID" + repeated(" + 1", 100000) + " > 0", false},
+  };
+  RecordDescription f = fields();
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(parseFilter(c.text, f, error) != nullptr, c.parses) << c.text.substr(0, 40) << ": " << error;
+    EXPECT_EQ(error.empty(), c.parses) << c.text.substr(0, 40);
+  }
+}
+
 TEST(Expression, ValuesBecomeParametersNeverSqlText) {
   RecordDescription f = fields();
   TestDialect d;
