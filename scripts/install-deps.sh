@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libgl-dev
   libqt6sql6-sqlite
   unixodbc unixodbc-dev tdsodbc odbc-postgresql libsqliteodbc
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs them with CTest, against SQLite and against a throw-away PostgreSQL
-# server that this script starts and stops.
+# server that this script starts and stops. Then replays the fuzz targets'
+# corpus (scripts/fuzz.sh) and runs the threaded tests once more under
+# ThreadSanitizer (scripts/tsan-tests.sh) against the same server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +23,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+bash scripts/fuzz.sh replay
+bash scripts/tsan-tests.sh

@@ -321,8 +321,9 @@ std::optional<Value> Picture::deformatDate(std::string_view typed) const {
   }
 
   // Digits typed without separators: mmddyy, mmddyyyy (or day first).
+  // Separators around the run (a slip such as "/01012000") do not count.
   if (month == 0 && numbers.size() == 1 && (numbers[0].second == 6 || numbers[0].second == 8)) {
-    const std::string all = t;
+    const std::string all = t.substr(t.find_first_of("0123456789"), numbers[0].second);
     numbers = {{std::stoi(all.substr(0, 2)), 2},
                {std::stoi(all.substr(2, 2)), 2},
                {std::stoi(all.substr(4)), all.size() - 4}};

@@ -72,6 +72,11 @@ bool Connection::query(const SqlFragment& statement, RowReceiver& receiver) {
 
 void registerBackend(const std::string& name, ConnectFunction connect) { backends()[name] = std::move(connect); }
 
+ConnectFunction registeredBackend(const std::string& name) {
+  auto found = backends().find(name);
+  return found == backends().end() ? ConnectFunction{} : found->second;
+}
+
 std::shared_ptr<Connection> threadConnection(const DatabaseTarget& target) {
   const std::string key = target.key();
   ConnectionList& mine = connections().get();

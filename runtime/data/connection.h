@@ -143,6 +143,8 @@ class Connection {
 // program links exactly the backends it names.
 using ConnectFunction = std::function<std::shared_ptr<Connection>(const DatabaseTarget&)>;
 void registerBackend(const std::string& name, ConnectFunction connect);
+// The connect function registered under the name; empty when there is none.
+ConnectFunction registeredBackend(const std::string& name);
 
 // The calling thread's connection to a database, opened on first use and
 // kept until the thread ends (or closeThreadConnections). Null with the

@@ -1,5 +1,6 @@
 #include "runtime/data/expression.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "runtime/core/latin1_text.h"
@@ -15,6 +16,14 @@ struct Token {
 };
 
 std::string upper(std::string_view s) { return upperAscii(s); }
+
+// Parsing, translating and evaluating all recurse over the tree, whose depth
+// the number of words and signs bounds; parentheses, signs and NOTs cost the
+// parser several calls a level. Both limits lie far beyond any real filter
+// (the framework's hold 5,000 characters) and keep a thread's stack safe
+// from a text made to exhaust it.
+constexpr std::size_t kMaxTokens = 5000;
+constexpr int kMaxNesting = 100;
 
 bool lex(std::string_view s, std::vector<Token>& out, std::string& error) {
   std::size_t i = 0;
@@ -75,6 +84,10 @@ bool lex(std::string_view s, std::vector<Token>& out, std::string& error) {
       i += t.text.size();
     }
     out.push_back(std::move(t));
+    if (out.size() > kMaxTokens) {
+      error = "expression too long";
+      return false;
+    }
   }
   out.push_back(Token{});
   return true;
@@ -108,7 +121,11 @@ class Parser {
   Parser(std::vector<Token> tokens, const RecordDescription& fields, std::string& error)
       : t_(std::move(tokens)), fields_(fields), error_(error) {}
 
-  ExprPtr expression() { return orExpr(); }
+  ExprPtr expression() {
+    const Nested nested(*this);
+    if (depth_ > kMaxNesting) return fail("expression nested too deeply"), nullptr;
+    return orExpr();
+  }
   bool atEnd() const { return peek().type == Token::Type::End; }
   const Token& peek(std::size_t ahead = 0) const { return t_[std::min(p_ + ahead, t_.size() - 1)]; }
   bool fail(std::string message) {
@@ -129,6 +146,13 @@ class Parser {
   }
 
  private:
+  // One level deeper for as long as it lives.
+  struct Nested {
+    explicit Nested(Parser& p) : parser(p) { ++parser.depth_; }
+    ~Nested() { --parser.depth_; }
+    Parser& parser;
+  };
+
   bool isKeyword(const Token& t, const char* word) const {
     return t.type == Token::Type::Name && upper(t.text) == word;
   }
@@ -158,6 +182,8 @@ class Parser {
   ExprPtr notExpr() {
     if (isKeyword(peek(), "NOT") || (peek().type == Token::Type::Op && peek().text == "~")) {
       ++p_;
+      const Nested nested(*this);
+      if (depth_ > kMaxNesting) return fail("expression nested too deeply"), nullptr;
       ExprPtr operand = notExpr();
       if (!operand) return nullptr;
       auto n = node(ExprNode::Kind::Unary, "NOT");
@@ -240,6 +266,8 @@ class Parser {
     if (peek().type == Token::Type::Op && (peek().text == "-" || peek().text == "+")) {
       std::string op = peek().text;
       ++p_;
+      const Nested nested(*this);
+      if (depth_ > kMaxNesting) return fail("expression nested too deeply"), nullptr;
       ExprPtr operand = unary();
       if (!operand) return nullptr;
       if (op == "+") return operand;
@@ -315,6 +343,7 @@ class Parser {
 
   std::vector<Token> t_;
   std::size_t p_ = 0;
+  int depth_ = 0;  // expressions, signs and NOTs open at the cursor
   const RecordDescription& fields_;
   std::string& error_;
 };
@@ -380,6 +409,15 @@ bool parseOrder(std::string_view text, const RecordDescription& fields, std::vec
     }
     return true;
   }
+}
+
+int formatDecimals(std::string_view picture) {
+  const std::size_t dot = picture.find('.');
+  int decimals = 0;
+  for (std::size_t i = dot == std::string_view::npos ? picture.size() : dot + 1;
+       i < picture.size() && picture[i] >= '0' && picture[i] <= '9' && decimals <= kFormatMaxDecimals; ++i)
+    decimals = decimals * 10 + (picture[i] - '0');
+  return std::min(decimals, kFormatMaxDecimals + 1);
 }
 
 }  // namespace rt

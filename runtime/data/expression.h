@@ -39,4 +39,9 @@ ExprPtr parseFilter(std::string_view text, const RecordDescription& fields, std:
 bool parseOrder(std::string_view text, const RecordDescription& fields, std::vector<OrderItem>& items,
                 std::string& error);
 
+// The decimals a FORMAT number picture asks for: the digits after its point.
+// More than kFormatMaxDecimals (the most a picture can have) reads as one more.
+inline constexpr int kFormatMaxDecimals = 30;
+int formatDecimals(std::string_view picture);
+
 }  // namespace rt

@@ -26,19 +26,49 @@ SqlValue asNumber(const SqlValue& v) {
   return SqlValue::ofInteger(0);
 }
 
+// Whole numbers stay whole while they fit; a result past the 64-bit range
+// goes on as a real, as SQLite does, instead of wrapping round.
+SqlValue wholeOrReal(bool overflowed, std::int64_t whole, double real) {
+  return overflowed ? SqlValue::ofReal(real) : SqlValue::ofInteger(whole);
+}
+
+SqlValue negated(const SqlValue& number) {
+  if (number.kind != SqlValue::Kind::Integer) return SqlValue::ofReal(-number.asReal());
+  std::int64_t result = 0;
+  const bool overflowed = __builtin_sub_overflow(std::int64_t{0}, number.integer, &result);
+  return wholeOrReal(overflowed, result, -static_cast<double>(number.integer));
+}
+
 SqlValue arithmetic(const std::string& op, const SqlValue& x, const SqlValue& y) {
   SqlValue a = asNumber(x), b = asNumber(y);
   bool integers = a.kind == SqlValue::Kind::Integer && b.kind == SqlValue::Kind::Integer;
-  if (op == "+") return integers ? SqlValue::ofInteger(a.integer + b.integer) : SqlValue::ofReal(a.asReal() + b.asReal());
-  if (op == "-") return integers ? SqlValue::ofInteger(a.integer - b.integer) : SqlValue::ofReal(a.asReal() - b.asReal());
-  if (op == "*") return integers ? SqlValue::ofInteger(a.integer * b.integer) : SqlValue::ofReal(a.asReal() * b.asReal());
+  std::int64_t whole = 0;
+  if (op == "+") {
+    if (!integers) return SqlValue::ofReal(a.asReal() + b.asReal());
+    const bool overflowed = __builtin_add_overflow(a.integer, b.integer, &whole);
+    return wholeOrReal(overflowed, whole, a.asReal() + b.asReal());
+  }
+  if (op == "-") {
+    if (!integers) return SqlValue::ofReal(a.asReal() - b.asReal());
+    const bool overflowed = __builtin_sub_overflow(a.integer, b.integer, &whole);
+    return wholeOrReal(overflowed, whole, a.asReal() - b.asReal());
+  }
+  if (op == "*") {
+    if (!integers) return SqlValue::ofReal(a.asReal() * b.asReal());
+    const bool overflowed = __builtin_mul_overflow(a.integer, b.integer, &whole);
+    return wholeOrReal(overflowed, whole, a.asReal() * b.asReal());
+  }
   if (op == "/") {
     if (b.asReal() == 0) return SqlValue::ofInteger(0);  // the 4GL answers 0 rather than failing
+    if (integers && b.integer == -1) return negated(a);  // the one quotient that can leave the range
     if (integers && a.integer % b.integer == 0) return SqlValue::ofInteger(a.integer / b.integer);
     return SqlValue::ofReal(a.asReal() / b.asReal());
   }
   // "%"
-  if (integers) return b.integer == 0 ? SqlValue::ofInteger(0) : SqlValue::ofInteger(a.integer % b.integer);
+  if (integers) {
+    // Every number divides by -1 exactly; asking the machine overflows for the lowest one.
+    return b.integer == 0 || b.integer == -1 ? SqlValue::ofInteger(0) : SqlValue::ofInteger(a.integer % b.integer);
+  }
   double d = b.asReal();
   return d == 0 ? SqlValue::ofInteger(0) : SqlValue::ofReal(std::fmod(a.asReal(), d));
 }
@@ -57,8 +87,8 @@ std::string format(const SqlValue& v, const std::string& picture) {
     return text;
   }
   if (p.size() > 1 && p[1] == 'n') {
-    std::size_t dot = p.find('.');
-    int decimals = dot == std::string::npos ? 0 : std::atoi(p.c_str() + dot + 1);
+    // A picture cannot ask for more decimals than a picture can have.
+    const int decimals = std::min(formatDecimals(p), kFormatMaxDecimals);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, asNumber(v).asReal());
     return buf;
@@ -104,8 +134,7 @@ SqlValue evaluate(const ExprNode& n, const RecordDescription& fields, const Fiel
     case ExprNode::Kind::Unary: {
       SqlValue v = eval(0);
       if (n.op == "NOT") return SqlValue::ofInteger(isTrue(v) ? 0 : 1);
-      SqlValue num = asNumber(v);
-      return num.kind == SqlValue::Kind::Integer ? SqlValue::ofInteger(-num.integer) : SqlValue::ofReal(-num.real);
+      return negated(asNumber(v));
     }
     case ExprNode::Kind::Binary: {
       const std::string& op = n.op;
@@ -124,8 +153,8 @@ SqlValue evaluate(const ExprNode& n, const RecordDescription& fields, const Fiel
       if (f == "CLIP") return SqlValue::ofText(std::string(trimmed(eval(0).asText())));
       if (f == "ABS") {
         SqlValue v = asNumber(eval(0));
-        return v.kind == SqlValue::Kind::Integer ? SqlValue::ofInteger(v.integer < 0 ? -v.integer : v.integer)
-                                                 : SqlValue::ofReal(std::fabs(v.real));
+        if (v.kind == SqlValue::Kind::Integer) return v.integer < 0 ? negated(v) : v;
+        return SqlValue::ofReal(std::fabs(v.asReal()));
       }
       if (f == "LEN") {
         const ExprNode& a = *n.args[0];
@@ -148,11 +177,13 @@ SqlValue evaluate(const ExprNode& n, const RecordDescription& fields, const Fiel
         std::int64_t start = n.args.size() > 3 ? asNumber(eval(3)).asInteger() : 1;
         if (needle.empty() || step == 0) return SqlValue::ofInteger(0);
         std::int64_t len = static_cast<std::int64_t>(text.size()), nl = static_cast<std::int64_t>(needle.size());
-        for (std::int64_t i = std::max<std::int64_t>(start, 1); i >= 1 && i + nl - 1 <= len; i += step) {
+        start = std::max<std::int64_t>(start, 1);
+        for (std::int64_t i = start; i >= 1 && i <= len - nl + 1; i += step) {
           if (text.compare(static_cast<std::size_t>(i - 1), needle.size(), needle) == 0) {
             return SqlValue::ofInteger(step == 1 ? i : (i - start) / step + 1);
           }
-          if (step < 0 && i + step < 1) break;
+          // Stops before a step past either end of the text could overflow.
+          if (step < 0 ? i + step < 1 : i > len - step) break;
         }
         return SqlValue::ofInteger(0);
       }

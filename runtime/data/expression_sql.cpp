@@ -11,6 +11,10 @@ class Translator {
     switch (n.kind) {
       case ExprNode::Kind::Literal: {
         SqlValue v = n.literal;
+        // No stored text holds a zero byte (it ends a text in the record),
+        // and PostgreSQL's texts cannot carry one: libpq would cut the value
+        // there, so 'a<NUL>b' would find "a". The program compares such a value.
+        if (v.isText() && v.text.find('\0') != std::string::npos) return std::nullopt;
         if (v.isText()) {
           while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
           return TypedSql{SqlFragment::parameter(v), ExprType::Text};
@@ -160,12 +164,8 @@ class Translator {
     const std::string& picture = n.args[1]->op;
     const char kind = picture.size() > 1 ? static_cast<char>(picture[1] | 0x20) : 0;
     if (kind == 'n') {
-      const std::size_t dot = picture.find('.');
-      int decimals = 0;
-      for (std::size_t i = dot == std::string::npos ? picture.size() : dot + 1;
-           i < picture.size() && picture[i] >= '0' && picture[i] <= '9' && decimals < 100; ++i)
-        decimals = decimals * 10 + (picture[i] - '0');
-      if (decimals > 30) return std::nullopt;
+      const int decimals = formatDecimals(picture);
+      if (decimals > kFormatMaxDecimals) return std::nullopt;
       return TypedSql{splice(dialect_.formatNumber(std::string(1, '\x02'), decimals), v->sql), ExprType::Text};
     }
     if ((kind == 'd' || kind == 't') && n.args[0]->kind == ExprNode::Kind::Field) {

@@ -19,9 +19,10 @@ class IniText {
   std::optional<std::string> value(std::string_view section, std::string_view entry) const;
 
   // Changes the entry in place, or adds it at the end of its section, or adds
-  // the section at the end of the text. Refuses names and values that would
-  // read back as something else (line breaks, "]" in a section, "=" in an
-  // entry, blanks around either) and returns false for them.
+  // the section at the end of the text. Names are taken without the blanks
+  // around them, and a value reads back without its own, as every value
+  // does. Refuses names and values that would read back as something else
+  // (line breaks, "]" in a section, "=" in an entry) and returns false for them.
   bool setValue(std::string_view section, std::string_view entry, std::string_view value);
 
   std::string text() const;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 
 #include "framework/services/toolbar_buttons.h"
 #include "item_browse.h"
@@ -269,6 +270,60 @@ TEST_P(BrowseEventsTest, TheToolbarsNavigationButtonsScrollTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BrowseEventsTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
+
+// Every statement the browse runs, seen through a log on its connections.
+class LocatorStatementsTest : public BrowseEventsTest {
+ protected:
+  // A character typed with the key that makes it (the key code says which
+  // key, the character what it typed: '"' is Shift with the quote key).
+  struct Typed {
+    int code;
+    char character;
+  };
+  std::set<std::string> statementsFor(Typed typed) {
+    logging.log->clear();
+    key(typed.code, static_cast<unsigned char>(typed.character));
+    const auto statements = logging.log->statements();
+    return {statements.begin(), statements.end()};
+  }
+
+  rt::test::StatementLogging logging;  // made with the fixture: before SetUp connects
+};
+
+// Letters that are SQL syntax, or beyond ASCII, are only values to the
+// locator: each finds the first name at or after it (the last one when none
+// is), and runs no statement that a plain letter does not run too.
+TEST_P(LocatorStatementsTest, LettersCarryingSqlRunOnlyTheStatementsOfPlainLetters) {
+  addItems({"''quote", ";semi", "\"dq", "\\bs", "plain", "zeta"});  // quotes doubled for the INSERT
+  startBrowse({.order = ItemByName, .locator = true});
+  std::set<std::string> plain;
+  // '~' lies past every name: the browse then shows its last page.
+  for (Typed typed : {Typed{'P', 'p'}, Typed{'A', 'a'}, Typed{'Z', 'z'}, Typed{'0', '0'},
+                      Typed{rt::key::Shift + 192, '~'}}) {
+    const auto statements = statementsFor(typed);
+    plain.insert(statements.begin(), statements.end());
+  }
+  ASSERT_FALSE(plain.empty());
+
+  const int shift = rt::key::Shift;
+  struct Case {
+    Typed typed;
+    const char* selected;
+  } cases[] = {{{rt::key::Quote, '\''}, "'quote"},   {{186, ';'}, ";semi"},
+               {{shift + rt::key::Quote, '"'}, "\"dq"}, {{220, '\\'}, "\\bs"},
+               {{0, '\xE9'}, "zeta"},                  {{0, '\xFF'}, "zeta"},
+               {{shift + '5', '%'}, "'quote"},          {{shift + 189, '_'}, "plain"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.character);
+    key(rt::key::Home);
+    for (const std::string& statement : statementsFor(c.typed)) EXPECT_TRUE(plain.count(statement)) << statement;
+    EXPECT_EQ(selectedName(), c.selected);
+  }
+  EXPECT_THAT(tableNames(), ElementsAre("'quote", ";semi", "\"dq", "\\bs", "plain", "zeta"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LocatorStatementsTest, ::testing::Values("sqlite", "postgresql"),
                          rt::test::backendName);
 
 }  // namespace

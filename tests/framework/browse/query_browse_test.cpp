@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "framework/browse/query_by_example.h"
@@ -131,6 +132,59 @@ TEST_P(QueryBrowseTest, ValuesCarryingSqlFindNothingAndLeaveTheTablesIntact) {
   EXPECT_THAT(tableNames(), ElementsAre("alpha", "beta", "O'Neil"));
   EXPECT_EQ(column("SELECT count(*) FROM " + tableName("dbo.child")), children);
 }
+
+// Every statement the query's browse runs, seen through a log on its connections.
+class QueryStatementsTest : public QueryBrowseTest {
+ protected:
+  // Each query starts from the whole table shown, so that what the one
+  // before found does not change where reading starts.
+  std::set<std::string> statementsFor(const std::string& typed) {
+    applyQuery({{QueryWindow::ValueEntry(1), ""}, {QueryWindow::ValueEntry(2), ""}});
+    logging.log->clear();
+    applyQuery({{QueryWindow::ValueEntry(1), typed}, {QueryWindow::ValueEntry(2), ""}});
+    const auto statements = logging.log->statements();
+    return {statements.begin(), statements.end()};
+  }
+
+  rt::test::StatementLogging logging;  // made with the fixture: before SetUp connects
+};
+
+// A typed value with quotes, semicolons, a zero byte or bytes above 127 runs
+// no statement that plain values of the same kinds do not run too, and finds
+// exactly the records that hold it.
+TEST_P(QueryStatementsTest, TypedValuesCarryingSqlRunOnlyTheStatementsOfPlainOnes) {
+  addItems({"alpha", "O''Neil", "a;b"});  // quotes doubled for the INSERT
+  startQueryBrowse();
+  ASSERT_EQ(shownNames().size(), 3u);
+  std::set<std::string> plain;
+  for (const char* typed : {"alpha", "harmless", "a", "*ph", "*zz"}) {
+    const auto statements = statementsFor(typed);
+    plain.insert(statements.begin(), statements.end());
+  }
+
+  struct Case {
+    std::string typed;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"x' OR '1'='1", {}},
+      {"a;b", {"a;b"}},
+      {"O'Neil", {"O'Neil"}},
+      {"*'; DROP TABLE TItem; --", {}},
+      {"*;", {"a;b"}},
+      {"\xE9\xFF;'", {}},
+      {std::string("a\0;b", 4), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (const std::string& statement : statementsFor(c.typed)) EXPECT_TRUE(plain.count(statement)) << statement;
+    EXPECT_EQ(shownNames(), c.found);
+  }
+  EXPECT_THAT(tableNames(), ElementsAre("alpha", "O'Neil", "a;b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, QueryStatementsTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
 
 TEST_P(QueryBrowseTest, AQueryPagesLikeATableOfItsMatches) {
   // 25 matches spread among 75 records: every third is "m01".."m25".

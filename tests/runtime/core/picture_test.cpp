@@ -124,6 +124,8 @@ TEST(Picture, DeformatsWhatWasTypedOrRefusesIt) {
       {"@d2", "13/01/2000", std::nullopt},
       {"@d2", "01012000", kDay2000_01_01},
       {"@d2", "1-1-2000", kDay2000_01_01},
+      {"@d2", "/01012000", kDay2000_01_01},
+      {"@d1", "//203199", std::nullopt},              // month 20, not a stray "//" read as a number
       {"@d1", "01/01/00", kDay2000_01_01},
       {"@d1", "1/1/99", kDay2000_01_01 - 365},
       {"@d6", "31/12/1800", kDay1800_12_31},

@@ -202,6 +202,17 @@ void Station::run(const std::function<void()>& work) {
   cv_.wait(lock, [this] { return !busy_; });
 }
 
+StatementLogging::StatementLogging() {
+  for (const char* name : {"sqlite", "postgresql"}) {
+    original_.emplace_back(name, registeredBackend(name));
+    registerBackend(name, loggedConnections(original_.back().second, log));
+  }
+}
+
+StatementLogging::~StatementLogging() {
+  for (auto& [name, connect] : original_) registerBackend(name, std::move(connect));
+}
+
 void BackendTest::SetUp() {
   if (postgres()) {
     const char* url = std::getenv("TARSK_TEST_POSTGRES_URL");

@@ -20,6 +20,7 @@
 #include "runtime/core/record.h"
 #include "runtime/data/database_location.h"
 #include "runtime/data/file.h"
+#include "runtime/data/statement_log.h"
 
 namespace rt::test {
 
@@ -49,6 +50,22 @@ class Station {
   std::function<void()> work_;
   bool busy_ = false, stop_ = false;
   std::thread thread_;
+};
+
+// While it lives, every connection either backend makes notes its
+// statements in `log`. Made before the fixture connects and dropped after it
+// has closed its connections, while no other thread runs.
+class StatementLogging {
+ public:
+  StatementLogging();
+  ~StatementLogging();
+  StatementLogging(const StatementLogging&) = delete;
+  StatementLogging& operator=(const StatementLogging&) = delete;
+
+  std::shared_ptr<StatementLog> log = std::make_shared<StatementLog>();
+
+ private:
+  std::vector<std::pair<std::string, ConnectFunction>> original_;
 };
 
 class BackendTest : public ::testing::TestWithParam<std::string> {

@@ -2,6 +2,8 @@
 // in C++, and that values only ever reach SQL as bound parameters.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "runtime/data/expression.h"
 #include "runtime/data/expression_eval.h"
 #include "runtime/data/expression_sql.h"
@@ -83,6 +85,38 @@ TEST(Expression, EvaluatesWithTheFourGLsRules) {
   for (const auto& c : cases) EXPECT_EQ(isTrue(eval(c.text, c.name, c.id)), c.expected) << c.text;
 }
 
+// Whole numbers past the 64-bit range go on as reals instead of wrapping
+// round (or, for the machine, being undefined), INSTRING's steps stop at
+// the text's ends whatever their size, and FORMAT's decimals are bounded.
+TEST(Expression, ArithmeticAtTheEdgesOfTheRange) {
+  constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char* text;
+    const char* name;
+    std::int64_t id;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"FIL:SYSID + 1 > 0", "", highest, true},
+      {"FIL:SYSID - 1 < 0", "", lowest, true},
+      {"FIL:SYSID * 2 > 18000000000000000000", "", highest, true},
+      {"FIL:SYSID * FIL:SYSID < 0", "", lowest, false},
+      {"-FIL:SYSID > 9200000000000000000", "", lowest, true},
+      {"ABS(FIL:SYSID) > 9200000000000000000", "", lowest, true},
+      {"FIL:SYSID / -1 > 9200000000000000000", "", lowest, true},
+      {"FIL:SYSID % -1 = 0", "", lowest, true},
+      {"FIL:SYSID / -1 = -5", "", 5, true},
+      {"INSTRING('x', FIL:PARNAME, FIL:SYSID) = 0", "axbx", highest, true},
+      {"INSTRING('x', FIL:PARNAME, FIL:SYSID) = 0", "axbx", lowest, true},
+      {"INSTRING('b', FIL:PARNAME, 2, FIL:SYSID) = 1", "ba", lowest, true},
+      {"INSTRING('b', FIL:PARNAME, 1, FIL:SYSID) = 0", "ba", highest, true},
+      // A picture asking for more decimals than any can have gets the most.
+      {"LEN(FORMAT(FIL:SYSID, @n6.99999999999)) = 32", "", 3, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isTrue(eval(c.text, c.name, c.id)), c.expected) << c.text;
+}
+
 TEST(Expression, RejectsWhatDoesNotParse) {
   const char* bad[] = {"",           "FIL:SYSID =",     "= 1",          "(FIL:SYSID",     "FIL:SYSID)",
                        "'open",      "FIL:NOPE = 1",    "NOPE(1)",      "UPPER(1, 2)",    "FIL:SYSID = 1 2",
@@ -102,6 +136,38 @@ TEST(Expression, RejectsWhatDoesNotParse) {
   EXPECT_TRUE(parseOrder("", f, items, error));
   EXPECT_TRUE(items.empty());
   EXPECT_FALSE(parseOrder("FIL:SYSID,,FIL:PARNAME", f, items, error));
+}
+
+// Texts made to exhaust the stack are refused; nesting and length that a
+// real filter could have still parse.
+TEST(Expression, RefusesNestingAndLengthBeyondAnyRealFilter) {
+  auto repeated = [](const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    bool parses;
+  };
+  const Case cases[] = {
+      {repeated("(", 90) + "FIL:SYSID = 1" + repeated(")", 90), true},
+      {repeated("(", 5000) + "FIL:SYSID = 1" + repeated(")", 5000), false},
+      {repeated("UPPER(", 90) + "FIL:PARNAME" + repeated(")", 90) + " = 'A'", true},
+      {repeated("UPPER(", 3000) + "FIL:PARNAME" + repeated(")", 3000) + " = 'A'", false},
+      {repeated("- ", 90) + "FIL:SYSID = 1", true},
+      {repeated("- ", 4000) + "FIL:SYSID = 1", false},
+      {repeated("NOT ", 90) + "FIL:SYSID", true},
+      {repeated("NOT ", 4000) + "FIL:SYSID", false},
+      {"FIL:SYSID" + repeated(" + 1", 2000) + " > 0", true},
+      {"FIL:SYSID" + repeated(" + 1", 100000) + " > 0", false},
+  };
+  RecordDescription f = fields();
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(parseFilter(c.text, f, error) != nullptr, c.parses) << c.text.substr(0, 40) << ": " << error;
+    EXPECT_EQ(error.empty(), c.parses) << c.text.substr(0, 40);
+  }
 }
 
 TEST(Expression, ValuesBecomeParametersNeverSqlText) {
