@@ -48,6 +48,29 @@ std::string serverScript(const std::string& command, const std::string& folder) 
   return line;
 }
 
+// The parent file under the framework's managers, as a form saves it, over
+// the headless screen whose messages the tests read.
+struct ManagedParents {
+  ManagedParents(rt::File& file, rt::Record& buffer) {
+    errors.Initialise();
+    manager.Init(file, errors);
+    manager.BUFFER = &buffer;
+    manager.CREATE = 0;
+    manager.AddKey(0, "FIL:PK_Parent");
+    relations.Init(manager, true);
+  }
+  ~ManagedParents() {
+    relations.Close();
+    relations.Kill();
+    manager.Kill();
+    errors.Release();
+  }
+  rt::HeadlessScreen screen;
+  ErrorManager errors;
+  FileManager manager;
+  RelationManager relations;
+};
+
 class LostServerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -203,16 +226,11 @@ TEST_F(LostServerTest, ATransactionCutOffIsReportedAsFailedAndLeavesNothingBehin
 }
 
 TEST_F(LostServerTest, TheUserSeesTheDriversTextAndTheNextSaveLands) {
-  rt::HeadlessScreen screen;
-  ErrorManager errors;
-  errors.Initialise();
-  FileManager manager;
-  manager.Init(parents, errors);
-  manager.BUFFER = &parent;
-  manager.CREATE = 0;
-  manager.AddKey(0, "FIL:PK_Parent");
-  RelationManager relations;
-  relations.Init(manager, true);
+  ManagedParents form(parents, parent);
+  rt::HeadlessScreen& screen = form.screen;
+  ErrorManager& errors = form.errors;
+  FileManager& manager = form.manager;
+  RelationManager& relations = form.relations;
   const std::int32_t first = addParent("first");
   parents.close();  // the manager opens it
   ASSERT_EQ(relations.Open(), LevelSilent);
@@ -259,11 +277,7 @@ TEST_F(LostServerTest, TheUserSeesTheDriversTextAndTheNextSaveLands) {
   EXPECT_EQ(storedNames(), std::vector<std::string>{"changed"});
   EXPECT_EQ(screen.messages().size(), 4u);
   EXPECT_EQ(screen.halts().size(), 1u);  // the program ends after a file it needs cannot be opened
-  relations.Close();
-  relations.Kill();
   childManager.Kill();
-  manager.Kill();
-  errors.Release();
 }
 
 // A COMMIT can fail too: after a statement in the transaction failed (the
@@ -292,16 +306,10 @@ TEST_F(LostServerTest, ASaveWhoseCommitFailsIsReportedAndNothingOfItLands) {
       FOR EACH ROW EXECUTE FUNCTION dbo.refuse())",
                          nullptr))
       << rt::fileErrorText();
-  rt::HeadlessScreen screen;
-  ErrorManager errors;
-  errors.Initialise();
-  FileManager manager;
-  manager.Init(parents, errors);
-  manager.BUFFER = &parent;
-  manager.CREATE = 0;
-  manager.AddKey(0, "FIL:PK_Parent");
-  RelationManager relations;
-  relations.Init(manager, true);
+  ManagedParents form(parents, parent);
+  rt::HeadlessScreen& screen = form.screen;
+  FileManager& manager = form.manager;
+  RelationManager& relations = form.relations;
   const std::int32_t first = addParent("first");
   parents.close();
   ASSERT_EQ(relations.Open(), LevelSilent);
@@ -321,10 +329,6 @@ TEST_F(LostServerTest, ASaveWhoseCommitFailsIsReportedAndNothingOfItLands) {
   setText(parent, 0, "accepted");
   EXPECT_EQ(relations.Update(false), LevelSilent);
   EXPECT_EQ(storedNames(), std::vector<std::string>{"accepted"});
-  relations.Close();
-  relations.Kill();
-  manager.Kill();
-  errors.Release();
 }
 
 }  // namespace
