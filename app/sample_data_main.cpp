@@ -9,6 +9,7 @@
 // that already holds parents is left as it is.
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ bool run(rt::Connection& connection, const std::string& statement, std::vector<r
   if (connection.runText(statement, rows)) return true;
   std::fprintf(stderr, "tarsk_sample_data: %s\n  %s\n", rt::fileErrorText().c_str(), statement.c_str());
   return false;
+}
+
+// Where the records went, as it may be shown: the password of a server URL
+// or of an ODBC connection string is left out.
+std::string printable(const rt::DatabaseTarget& target) {
+  static const std::regex urlPassword("(://[^:/@]*):[^@/]*@");
+  static const std::regex odbcPassword("(\\b(PWD|PASSWORD)=)(\\{[^}]*\\}|[^;]*)", std::regex::icase);
+  return std::regex_replace(std::regex_replace(target.location, urlPassword, "$1:***@"), odbcPassword, "$1***");
 }
 
 }  // namespace
@@ -78,6 +87,6 @@ int main(int argc, char** argv) {
                               parentTable + " AS p CROSS JOIN (" + names + ") AS c"))
       return 1;
   }
-  std::printf("Added %ld parents with %ld children each to %s.\n", parents, children, target.location.c_str());
+  std::printf("Added %ld parents with %ld children each to %s.\n", parents, children, printable(target).c_str());
   return 0;
 }
