@@ -173,43 +173,6 @@ SideBySide sideBySide(const std::function<void()>& a, const std::function<void()
   return {median(ratios), median(as), median(bs)};
 }
 
-// The same database through its server's ODBC driver, named by the
-// driver's installed file so that no odbcinst.ini entry is needed.
-rt::DatabaseTarget odbcTarget(const rt::DatabaseTarget& native) {
-  const std::string drivers = TARSK_ODBC_DRIVER_DIR;
-  if (native.backend == "sqlite") return {"odbc", "Driver=" + drivers + "/libsqlite3odbc.so;Database=" + native.location};
-  // postgresql://user[:password]@[host[:port]]/database[?host=socket-folder]
-  const std::string& url = native.location;
-  const std::size_t authority = url.find("://") + 3;
-  const std::size_t slash = url.find('/', authority);
-  const std::size_t query = url.find('?', slash);
-  std::string user, password, host, port;
-  std::string hostPart = url.substr(authority, slash - authority);
-  if (const std::size_t at = hostPart.find('@'); at != std::string::npos) {
-    user = hostPart.substr(0, at);
-    hostPart.erase(0, at + 1);
-    if (const std::size_t colon = user.find(':'); colon != std::string::npos) {
-      password = user.substr(colon + 1);
-      user.erase(colon);
-    }
-  }
-  if (const std::size_t colon = hostPart.find(':'); colon != std::string::npos) {
-    port = hostPart.substr(colon + 1);
-    hostPart.erase(colon);
-  }
-  host = hostPart;
-  if (query != std::string::npos) {
-    const std::size_t h = url.find("host=", query);
-    if (h != std::string::npos) host = url.substr(h + 5, url.find('&', h) - h - 5);
-  }
-  std::string text = "Driver=" + drivers + "/psqlodbcw.so;Database=" + url.substr(slash + 1, query - slash - 1);
-  if (!host.empty()) text += ";Servername=" + host;
-  if (!port.empty()) text += ";Port=" + port;
-  if (!user.empty()) text += ";Username=" + user;
-  if (!password.empty()) text += ";Password=" + password;
-  return {"odbc", text};
-}
-
 void registerFigure(const std::string& name, std::function<void(benchmark::State&)> body) {
   benchmark::RegisterBenchmark(name.c_str(), std::move(body))
       ->Unit(benchmark::kMicrosecond)
@@ -260,7 +223,7 @@ int main(int argc, char** argv) {
       t->rows = rows;
       const bool odbc = backend.rfind("odbc-", 0) == 0;
       t->fillTarget = bench::parentTableTarget(odbc ? backend.substr(5) : backend, rows, folder, serverUrl);
-      t->target = odbc ? odbcTarget(t->fillTarget) : t->fillTarget;
+      t->target = odbc ? rt::throughOdbc(t->fillTarget, TARSK_ODBC_DRIVER_DIR) : t->fillTarget;
       Table* table = t.get();
       const std::string suffix = "." + backend + "." + std::to_string(rows);
       registerFigure("view.first_page" + suffix, [table](benchmark::State& state) {

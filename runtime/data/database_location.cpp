@@ -2,8 +2,10 @@
 
 #include "runtime/core/data_directory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "runtime/core/latin1_text.h"
 
@@ -27,6 +29,12 @@ Settings& settings() {
 std::string env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
+}
+
+// One "keyword=value" of an ODBC connection string; a value with a ";" of
+// its own is braced, as ODBC quotes it.
+std::string odbcAttribute(std::string_view keyword, const std::string& value) {
+  return std::string(keyword) + "=" + (value.find(';') == std::string::npos ? value : "{" + value + "}");
 }
 
 }  // namespace
@@ -80,8 +88,7 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
   auto add = [&](const char* keyword, const std::string& value) {
     if (value.empty()) return;
     if (!text.empty() && text.back() != ';') text += ';';
-    // A value with a ";" of its own is braced, as ODBC quotes it.
-    text += std::string(keyword) + "=" + (value.find(';') == std::string::npos ? value : "{" + value + "}");
+    text += odbcAttribute(keyword, value);
   };
   if (!has("DSN") && !has("SERVER") && !has("SERVERNAME"))
     add("Server", lowerAscii(owner.server) == "(local)" ? std::string("localhost") : owner.server);
@@ -100,6 +107,39 @@ std::string withDatabaseName(std::string_view url, std::string_view database) {
   out += database;
   if (query != std::string_view::npos) out += url.substr(query);
   return out;
+}
+
+DatabaseTarget throughOdbc(const DatabaseTarget& native, std::string_view driverFolder) {
+  const std::string drivers(driverFolder);
+  if (native.backend == "sqlite") return {"odbc", "Driver=" + drivers + "/libsqlite3odbc.so;" + odbcAttribute("Database", native.location)};
+  if (native.backend != "postgresql") return native;
+  // postgresql://[user[:password]@][host[:port]]/database[?host=socket-folder&...]
+  const std::string& url = native.location;
+  const std::size_t scheme = url.find("://");
+  const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t slash = std::min(url.find('/', authority), url.size());
+  const std::size_t query = std::min(url.find('?', slash), url.size());
+  std::string user, password, port;
+  std::string host = url.substr(authority, slash - authority);
+  if (const std::size_t at = host.find('@'); at != std::string::npos) {
+    user = host.substr(0, at);
+    host.erase(0, at + 1);
+    if (const std::size_t colon = user.find(':'); colon != std::string::npos) {
+      password = user.substr(colon + 1);
+      user.erase(colon);
+    }
+  }
+  if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
+    port = host.substr(colon + 1);
+    host.erase(colon);
+  }
+  if (const std::size_t h = url.find("host=", query); h != std::string::npos)
+    host = url.substr(h + 5, url.find('&', h) - h - 5);
+  const std::size_t database = std::min(slash + 1, query);
+  std::string text = "Driver=" + drivers + "/psqlodbcw.so;" + odbcAttribute("Database", url.substr(database, query - database));
+  for (const auto& [keyword, value] : {std::pair{"Servername", host}, {"Port", port}, {"Username", user}, {"Password", password}})
+    if (!value.empty()) text += ";" + odbcAttribute(keyword, value);
+  return {"odbc", text};
 }
 
 void overrideDatabase(std::optional<DatabaseTarget> target) {

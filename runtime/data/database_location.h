@@ -43,4 +43,11 @@ void overrideDatabase(std::optional<DatabaseTarget> target);
 // for tests and tools that make a database of their own.
 std::string withDatabaseName(std::string_view url, std::string_view database);
 
+// The same database as a native target, reached through its server's ODBC
+// driver, named by the driver's installed file in driverFolder so that no
+// odbcinst.ini entry is needed; for tests and tools that read one database
+// both ways. A PostgreSQL URL's user, password, host (or socket folder from
+// "?host="), port and database carry over; an ODBC target comes back as it is.
+DatabaseTarget throughOdbc(const DatabaseTarget& native, std::string_view driverFolder);
+
 }  // namespace rt

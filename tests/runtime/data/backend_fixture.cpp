@@ -229,7 +229,7 @@ void BackendTest::SetUp() {
     std::string schema = readFile(std::string(TARSK_SOURCE_DIR) + "/schema/postgresql.sql");
     ASSERT_FALSE(schema.empty());
     ASSERT_TRUE(c->runText(schema, nullptr)) << fileErrorText();
-    if (odbc()) target = {"odbc", odbcPostgresString(target.location)};
+    if (odbc()) target = throughOdbc(target, TARSK_ODBC_DRIVER_DIR);
     overrideDatabase(target);
   } else {
     sqliteFile_ = ::testing::TempDir() + "tarsk-data-" + std::to_string(::getpid()) + "-" +
@@ -240,7 +240,7 @@ void BackendTest::SetUp() {
     ASSERT_TRUE(threadConnection(target)) << fileErrorText();
     if (odbc()) {
       closeThreadConnections();
-      target = {"odbc", odbcSqliteString(sqliteFile_)};
+      target = throughOdbc(target, TARSK_ODBC_DRIVER_DIR);
     }
     overrideDatabase(target);
   }
@@ -304,8 +304,8 @@ DatabaseTarget BackendTest::unreachableTarget() const {
   const std::string url = "postgresql://nobody@/nodb?host=/nonexistent-tarsk-socket";
   const std::string file = "/proc/nonexistent-tarsk/SQL7Test.sqlite";
   if (GetParam() == "postgresql") return {"postgresql", url};
-  if (GetParam() == "odbc-postgresql") return {"odbc", odbcPostgresString(url)};
-  if (GetParam() == "odbc-sqlite") return {"odbc", odbcSqliteString(file)};
+  if (GetParam() == "odbc-postgresql") return throughOdbc({"postgresql", url}, TARSK_ODBC_DRIVER_DIR);
+  if (GetParam() == "odbc-sqlite") return throughOdbc({"sqlite", file}, TARSK_ODBC_DRIVER_DIR);
   return {"sqlite", file};
 }
 
@@ -316,24 +316,5 @@ std::string backendName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 std::vector<std::string> allBackends() { return {"sqlite", "postgresql", "odbc-sqlite", "odbc-postgresql"}; }
-
-std::string odbcPostgresString(const std::string& url) {
-  // The parts of the test server's URL: user, database and the socket's folder.
-  auto between = [&](const std::string& from, const std::string& to) {
-    std::size_t a = url.find(from);
-    if (a == std::string::npos) return std::string();
-    a += from.size();
-    return url.substr(a, url.find_first_of(to, a) - a);
-  };
-  const std::size_t slash = url.find('/', url.find("://") + 3);
-  const std::string user = between("://", "@");
-  const std::string database = url.substr(slash + 1, url.find('?', slash) - slash - 1);
-  return std::string("Driver=") + TARSK_ODBC_DRIVER_DIR + "/psqlodbcw.so;Servername=" + between("host=", "&") +
-         ";Database=" + database + ";Username=" + user;
-}
-
-std::string odbcSqliteString(const std::string& file) {
-  return std::string("Driver=") + TARSK_ODBC_DRIVER_DIR + "/libsqlite3odbc.so;Database=" + file;
-}
 
 }  // namespace rt::test

@@ -108,10 +108,4 @@ std::string backendName(const ::testing::TestParamInfo<std::string>& info);
 // Every backend: "sqlite", "postgresql", "odbc-sqlite", "odbc-postgresql".
 std::vector<std::string> allBackends();
 
-// An ODBC connection string for the test server's database named by a
-// libpq URL ("postgresql://user@/db?host=/socket/dir"), through
-// PostgreSQL's ODBC driver; and one for a SQLite file through SQLite's.
-std::string odbcPostgresString(const std::string& url);
-std::string odbcSqliteString(const std::string& file);
-
 }  // namespace rt::test

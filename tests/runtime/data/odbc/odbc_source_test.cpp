@@ -33,6 +33,31 @@ TEST(OdbcSource, TheOwnerStringFillsInWhatTheSettingLeavesOut) {
   }
 }
 
+TEST(OdbcSource, ANativeTargetIsReachedThroughItsServersOdbcDriver) {
+  struct Case {
+    DatabaseTarget native;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"sqlite", "/data/SQL7Test.sqlite"}, "Driver=/d/libsqlite3odbc.so;Database=/data/SQL7Test.sqlite"},
+      {{"sqlite", "/odd;folder/x.sqlite"}, "Driver=/d/libsqlite3odbc.so;Database={/odd;folder/x.sqlite}"},
+      // The test server's form: a socket folder in the query, no host.
+      {{"postgresql", "postgresql://tarsk@/sql7test?host=/tmp/pg"},
+       "Driver=/d/psqlodbcw.so;Database=sql7test;Servername=/tmp/pg;Username=tarsk"},
+      {{"postgresql", "postgresql://me:pw@db1:5433/office?sslmode=disable"},
+       "Driver=/d/psqlodbcw.so;Database=office;Servername=db1;Port=5433;Username=me;Password=pw"},
+      {{"postgresql", "postgresql://db1/office"}, "Driver=/d/psqlodbcw.so;Database=office;Servername=db1"},
+      {{"postgresql", "postgresql://me:a;b@db1/office"}, "Driver=/d/psqlodbcw.so;Database=office;Servername=db1;Username=me;Password={a;b}"},
+      {{"odbc", "DSN=MSSQL"}, "DSN=MSSQL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.native.location);
+    const DatabaseTarget odbc = throughOdbc(c.native, "/d");
+    EXPECT_EQ(odbc.backend, "odbc");
+    EXPECT_EQ(odbc.location, c.expected);
+  }
+}
+
 TEST(OdbcSource, TheSettingSendsTheProgramsDatabasesToTheDataSource) {
   if (std::getenv("TARSK_DATABASE_URL")) GTEST_SKIP() << "TARSK_DATABASE_URL is set and goes first";
   ::setenv("TARSK_ODBC_SOURCE", "MSSQL", 1);
