@@ -37,6 +37,18 @@ std::string odbcAttribute(std::string_view keyword, const std::string& value) {
   return std::string(keyword) + "=" + (value.find(';') == std::string::npos ? value : "{" + value + "}");
 }
 
+// Where the parts of a server URL ("scheme://authority/database?query")
+// begin; a part that is missing begins at the end of the text.
+struct UrlParts {
+  std::size_t authority, slash, query;
+  explicit UrlParts(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    authority = scheme == std::string_view::npos ? 0 : scheme + 3;
+    slash = std::min(url.find('/', authority), url.size());
+    query = std::min(url.find('?', slash), url.size());
+  }
+};
+
 }  // namespace
 
 OwnerString OwnerString::parse(std::string_view text) {
@@ -99,14 +111,9 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
 }
 
 std::string withDatabaseName(std::string_view url, std::string_view database) {
-  const std::size_t scheme = url.find("://");
-  const std::size_t slash = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
-  if (slash == std::string_view::npos) return std::string(url) + "/" + std::string(database);
-  const std::size_t query = url.find('?', slash);
-  std::string out(url.substr(0, slash + 1));
-  out += database;
-  if (query != std::string_view::npos) out += url.substr(query);
-  return out;
+  const UrlParts at(url);
+  if (at.slash == url.size()) return std::string(url) + "/" + std::string(database);
+  return std::string(url.substr(0, at.slash + 1)) + std::string(database) + std::string(url.substr(at.query));
 }
 
 DatabaseTarget throughOdbc(const DatabaseTarget& native, std::string_view driverFolder) {
@@ -115,12 +122,9 @@ DatabaseTarget throughOdbc(const DatabaseTarget& native, std::string_view driver
   if (native.backend != "postgresql") return native;
   // postgresql://[user[:password]@][host[:port]]/database[?host=socket-folder&...]
   const std::string& url = native.location;
-  const std::size_t scheme = url.find("://");
-  const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
-  const std::size_t slash = std::min(url.find('/', authority), url.size());
-  const std::size_t query = std::min(url.find('?', slash), url.size());
+  const UrlParts at(url);
   std::string user, password, port;
-  std::string host = url.substr(authority, slash - authority);
+  std::string host = url.substr(at.authority, at.slash - at.authority);
   if (const std::size_t at = host.find('@'); at != std::string::npos) {
     user = host.substr(0, at);
     host.erase(0, at + 1);
@@ -133,10 +137,10 @@ DatabaseTarget throughOdbc(const DatabaseTarget& native, std::string_view driver
     port = host.substr(colon + 1);
     host.erase(colon);
   }
-  if (const std::size_t h = url.find("host=", query); h != std::string::npos)
+  if (const std::size_t h = url.find("host=", at.query); h != std::string::npos)
     host = url.substr(h + 5, url.find('&', h) - h - 5);
-  const std::size_t database = std::min(slash + 1, query);
-  std::string text = "Driver=" + drivers + "/psqlodbcw.so;" + odbcAttribute("Database", url.substr(database, query - database));
+  const std::size_t database = std::min(at.slash + 1, at.query);
+  std::string text = "Driver=" + drivers + "/psqlodbcw.so;" + odbcAttribute("Database", url.substr(database, at.query - database));
   for (const auto& [keyword, value] : {std::pair{"Servername", host}, {"Port", port}, {"Username", user}, {"Password", password}})
     if (!value.empty()) text += ";" + odbcAttribute(keyword, value);
   return {"odbc", text};
