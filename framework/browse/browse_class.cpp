@@ -10,6 +10,7 @@
 #include "framework/window/window_manager.h"
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/queue.h"
+#include "runtime/core/runtime_error.h"
 #include "runtime/data/change_watch.h"
 #include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/event.h"
@@ -85,7 +86,9 @@ void BrowseClass::ShareButtons() {
   if (DELETECONTROL) TOOLBARITEM->DELETEBUTTON = DELETECONTROL;
   if (CHANGECONTROL) TOOLBARITEM->CHANGEBUTTON = CHANGECONTROL;
   if (SELECTCONTROL) TOOLBARITEM->SELECTBUTTON = SELECTCONTROL;
-  if (TOOLBAR) TOOLBAR->SelectClient(LISTCONTROL);
+  // A list on a tab that is not shown must not take the toolbar from the
+  // form around it: it takes it when its tab is chosen.
+  if (TOOLBAR) TOOLBAR->SelectClient(ListWindow() && ListProperty(rt::prop::Visible) == 0 ? 0 : LISTCONTROL);
 }
 
 BrowseSortOrder* BrowseClass::CurrentOrder() {
@@ -138,6 +141,12 @@ std::string BrowseClass::RowPosition(std::size_t row) {
   return VIEWPOSITION.get().toText();
 }
 
+std::string BrowseClass::RecordPositionFrom(std::size_t row, int step) {
+  for (auto r = static_cast<std::int64_t>(row); r >= 1 && r <= static_cast<std::int64_t>(LISTQUEUE->count()); r += step)
+    if (std::string position = RowPosition(static_cast<std::size_t>(r)); !isBlank(position)) return position;
+  return {};
+}
+
 void BrowseClass::ResetViewTo(const std::string& position) {
   Open();
   VIEW->reset(position);
@@ -163,7 +172,18 @@ void BrowseClass::RereadCurrent() {
   const std::string position = RowPosition(static_cast<std::size_t>(CURRENTCHOICE));
   Open();
   VIEW->watch();
+  rt::clearError();
   VIEW->reget(position);
+  rereadRow_ = rt::errorCode() == 0 ? CURRENTCHOICE : 0;
+}
+
+bool BrowseClass::ShowRereadRecord() {
+  const std::int32_t row = rereadRow_;
+  rereadRow_ = 0;
+  if (row == 0 || row != CURRENTCHOICE || !ReadRow(static_cast<std::size_t>(row))) return false;
+  CopyToRow();
+  LISTQUEUE->put();
+  return true;
 }
 
 // --- Reading
@@ -245,6 +265,7 @@ void BrowseClass::LoadPage(std::uint8_t mode) {
   }
   LOADED = 1;
   LOADPENDING = 0;
+  rereadRow_ = 0;
   rt::BusyCursor busy;
   if (CURRENTCHOICE == 0) CURRENTCHOICE = 1;
   std::int32_t delta = 0;
@@ -253,9 +274,9 @@ void BrowseClass::LoadPage(std::uint8_t mode) {
     if (RETAINROW) delta = CURRENTCHOICE - 1;
   } else if (LISTQUEUE->count() > 0) {
     std::string selected = RowPosition(static_cast<std::size_t>(CURRENTCHOICE));
-    if (selected.empty()) selected = RowPosition(LISTQUEUE->count());
+    if (isBlank(selected)) selected = RecordPositionFrom(LISTQUEUE->count(), -1);
     takeAnchor(selected);
-    ResetViewTo(RowPosition(1));
+    ResetViewTo(RecordPositionFrom(1, 1));
   } else {
     startedEmpty = true;
     Restart();

@@ -79,6 +79,11 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   virtual void HandleToolbarScroll(std::int32_t request);
   virtual void CopyFromRow();
   void RereadCurrent() override;
+  // Shows the record as RereadCurrent read it last in its row, when that
+  // row is still the selected one and nothing has reloaded the page since:
+  // another station's change since the page was read is then what the row
+  // holds, not what it showed. False when there is nothing to show.
+  bool ShowRereadRecord();
   void RefreshControls() override;
 
   // Set-up, in this order.
@@ -177,6 +182,9 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   // Reads queue row `row` into the queue's buffer; false when there is none.
   bool ReadRow(std::size_t row);
   std::string RowPosition(std::size_t row);
+  // The position of the first row from `row` on, going by `step`, that
+  // holds a record: a new row has none until it is saved and reloaded.
+  std::string RecordPositionFrom(std::size_t row, int step);
   void ResetViewTo(const std::string& position);
   // What every read of the view is followed by.
   ErrorLevel AfterRead(ErrorLevel level);
@@ -190,5 +198,7 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   void ReloadAfterChange();
 
   std::unique_ptr<BrowseInPlaceEditor> ownEip_;
+  // The row whose record RereadCurrent read last; 0 = none, or it failed.
+  std::int32_t rereadRow_ = 0;
   std::unique_ptr<rt::ChangeSubscription> changes_;
 };

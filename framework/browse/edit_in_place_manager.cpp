@@ -6,6 +6,7 @@
 #include "framework/browse/cell_editor.h"
 #include "framework/data/field_pairs.h"
 #include "framework/data/relation_manager.h"
+#include "framework/errors/error_constants.h"
 #include "runtime/core/queue.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/event.h"
@@ -95,6 +96,7 @@ ErrorLevel EditInPlaceManager::Init() {
   REPOSTFIELD = 0;
   LASTCOLUMN = 0;
   insertedRow_ = 0;
+  resizeKept_ = false;
   rt::Window* w = window();
   if (!w || !BC || !FIELDS) return LevelInform;
   RelationManager& primary = *BC->PRIMARY;
@@ -146,6 +148,10 @@ ErrorLevel EditInPlaceManager::Init() {
     COLUMN = 1;
   } else {
     primary.SaveLinkingFields();
+    // The row starts as the record was just read: a row still holding what
+    // the page read before another station's change would be taken for an
+    // edit and written back over that change.
+    if (BC->ShowRereadRecord()) w->display(LISTCONTROL);
     if (rt::keyCode() == rt::key::MouseLeft2)
       COLUMN = static_cast<std::int32_t>(w->get(LISTCONTROL, rt::prop::MouseDownColumn).toInteger());
   }
@@ -188,6 +194,10 @@ ErrorLevel EditInPlaceManager::Kill() {
     }
   }
   SetListAlert(DoubleClickSlot, rt::key::MouseLeft2);
+  if (resizeKept_) {
+    PostToWindow(rt::event::Resized, 0);
+    resizeKept_ = false;
+  }
   if (REPOST != 0) {
     PostToWindow(REPOST, REPOSTFIELD);
     REPOST = 0;
@@ -362,7 +372,12 @@ void EditInPlaceManager::CompleteRow(unsigned decision) {
         RESPONSE = RequestCompleted;
         insertedRow_ = 0;
       }
-      file.RestoreBuffer(saved, AGAIN != 0);
+      // Another station's change: the file has read its version, which the
+      // row now shows (the user's typing goes, as in a form); only what is
+      // changed from there is saved. Any other failure keeps the typing.
+      const bool changedElsewhere = AGAIN && REQ != InsertRecord && file.SelectThread().LASTERROR == ErrChangedElsewhere;
+      file.RestoreBuffer(saved, AGAIN != 0 && !changedElsewhere);
+      if (changedElsewhere) ShowRecordInRow();
       BC->VIEW->flush();
       break;
     }
@@ -376,6 +391,21 @@ void EditInPlaceManager::CompleteRow(unsigned decision) {
   }
 }
 
+void EditInPlaceManager::ShowRecordInRow() {
+  if (BC->CURRENTCHOICE < 1 || static_cast<std::size_t>(BC->CURRENTCHOICE) > BC->LISTQUEUE->count()) return;
+  BC->LISTQUEUE->get(static_cast<std::size_t>(BC->CURRENTCHOICE));
+  FIELDS->AssignLeftToRight();
+  BC->LISTQUEUE->put();
+  rt::Window* w = window();
+  if (!w) return;
+  w->display(LISTCONTROL);
+  // Every editor shows its new value: completing the row writes all of
+  // them back, the hidden ones too.
+  if (EQ)
+    for (const EditListEntry& entry : *EQ)
+      if (entry.CONTROL && entry.CONTROL->FEQ != 0) w->display(entry.CONTROL->FEQ);
+}
+
 void EditInPlaceManager::TakeFocusLoss() { CompleteRow(DecisionOf(FOCUSLOSS, true)); }
 
 // --- Events
@@ -385,6 +415,13 @@ ErrorLevel EditInPlaceManager::OnEvent() {
   if (e.control == 0 &&
       (e.number == rt::event::CloseWindow || e.number == rt::event::CloseDown || e.number == rt::event::Resized)) {
     TakeFocusLoss();
+    if (AGAIN) {
+      // The user kept the row (Cancel) or its save failed: editing goes on
+      // with what was typed, as a form stays open. A closing is dropped; a
+      // new size is taken when the row is done.
+      if (e.number == rt::event::Resized) resizeKept_ = true;
+      return LevelInform;
+    }
     REPOST = e.number;
     REPOSTFIELD = 0;
     return LevelFatal;

@@ -6,8 +6,10 @@
 // own window (it opens none) until the row is complete, then hands the
 // result to the browse, which reloads as after an update form. Events that
 // end editing (closing or resizing the window, another control) are posted
-// again afterwards, so the window still receives them; a row is never saved
-// unless it changed, and a failed save keeps it in edit.
+// again afterwards, so the window still receives them, unless the user keeps
+// the row (Cancel) or its save fails: then editing goes on and a closing is
+// dropped. A row is never saved unless it changed, and a failed save keeps
+// it in edit.
 #include <cstdint>
 #include <vector>
 
@@ -76,9 +78,14 @@ class EditInPlaceManager : public WindowManager, public BrowseInPlaceEditor {
   void Navigate(std::int32_t request);
   std::int32_t ListChoice() const;
   void SetListAlert(int slot, int key);
+  // Puts the record buffer into the edited row and shows it.
+  void ShowRecordInRow();
 
   // The row of a new record while it is unsaved; 0 = none.
   std::int32_t insertedRow_ = 0;
+  // The window was resized while the user kept the row in edit: the
+  // window hears of it when editing ends.
+  bool resizeKept_ = false;
 };
 
 // The edit in place module's initialiser: installs the manager as the

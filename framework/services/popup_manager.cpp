@@ -286,9 +286,12 @@ std::string PopupManager::Ask(std::int32_t x, std::int32_t y) {
     result = rt::popup(menu, x == 0 ? INT_MIN : x, y == 0 ? INT_MIN : y);
   }
   LASTSELECTION = servingToolbox ? ToolboxItemName(result) : GetItemName(result);
+  // The key that opened the menu is used up, chosen or dismissed: left
+  // behind, a later event without a key of its own (a toolbar press posted
+  // from the frame) would look like it and open the menu again.
+  if (CLEARKEYCODE) rt::setKeyCode(0);
   if (!LASTSELECTION.empty()) {
     if (PopupItem* item = Find(LASTSELECTION); item && (item->EVENT != 0 || item->MIMICMODE != 0)) {
-      if (CLEARKEYCODE) rt::setKeyCode(0);
       rt::postToThread(MYTHREAD, item->MIMICMODE ? rt::event::Accepted : item->EVENT, item->CONTROLID);
     }
   }

@@ -229,6 +229,59 @@ TEST_P(ApplicationTest, AChangeAnotherStationSavedMeanwhileIsReportedAndNothingI
   EXPECT_THAT(listColumn(browse(), parent_browse::List), ElementsAre("Amy"));
 }
 
+// The parent form's child list lies on its "child" tab: the frame's toolbar
+// acts for the form while the "General" tab is shown, and for the list
+// while the list is.
+TEST_P(ApplicationTest, TheToolbarActsForTheChildListOnlyWhileItIsShown) {
+  openFile(parents);
+  const std::string ann = std::to_string(addParent("Ann"));
+  const std::string bob = std::to_string(addParent("Bob"));
+  parents.close();
+  start();
+  const int frame = screen.window("Application");
+  screen.press(browse(), parent_browse::Change);
+  int form = screen.window("Changing a FILE_Parent Record");
+  screen.type(form, parent_form::NameEntry, "Amy");
+  // Down saves the form and goes on to the next parent.
+  screen.press(frame, TbDown);
+  EXPECT_THAT(parentRows(), ElementsAre("Amy:" + ann, "Bob:" + bob));
+  form = screen.window("Changing a FILE_Parent Record");
+  EXPECT_EQ(screen.text(form, parent_form::NameEntry), "Bob");
+
+  screen.chooseTab(form, parent_form::Sheet, 2);
+  screen.press(frame, TbInsert);
+  ASSERT_TRUE(screen.findWindow("Record Will Be Added"));
+  screen.press(screen.window("Record Will Be Added"), child_form::Cancel);
+  EXPECT_FALSE(screen.findWindow("Record Will Be Added"));
+
+  screen.chooseTab(form, parent_form::Sheet, 1);
+  screen.press(frame, TbInsert);
+  EXPECT_FALSE(screen.findWindow("Record Will Be Added"));
+  ASSERT_TRUE(screen.findWindow("Adding a FILE_Parent Record"));
+  screen.press(screen.window("Adding a FILE_Parent Record"), parent_form::Cancel);
+  EXPECT_THAT(childRows(), IsEmpty());
+  EXPECT_THAT(parentRows(), ElementsAre("Amy:" + ann, "Bob:" + bob));
+  EXPECT_THAT(screen.messages(), IsEmpty());
+}
+
+// A popup menu dismissed without a choice leaves nothing behind: the
+// frame's toolbar moving the browse afterwards opens no menu by itself.
+TEST_P(ApplicationTest, ADismissedPopupMenuDoesNotOpenAgainByItself) {
+  openFile(parents);
+  for (const char* name : {"Ann", "Bob", "Cid"}) addParent(name);
+  parents.close();
+  start();
+  const int b = browse();
+  screen.answerNextPopup(0);
+  screen.rightClick(b, parent_browse::List, 1);
+  ASSERT_EQ(screen.popups().size(), 1u);
+  screen.press(screen.window("Application"), TbDown);
+  EXPECT_EQ(screen.control(b, parent_browse::List)->selected, 2);
+  screen.press(screen.window("Application"), TbBottom);
+  EXPECT_EQ(screen.control(b, parent_browse::List)->selected, 3);
+  EXPECT_EQ(screen.popups().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ApplicationTest, ::testing::Values("sqlite", "postgresql"),
                          rt::test::backendName);
 

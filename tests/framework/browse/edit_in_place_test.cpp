@@ -51,6 +51,12 @@ class EditInPlaceTest : public BrowseTest {
     screen.chooseRow(browseWindow(), ItemList, row);
     screen.press(browseWindow(), ChangeButton);
   }
+  // The cells the list shows in a row (1-based).
+  std::vector<std::string> shownRow(int row) {
+    const auto rows = screen.listRows(browseWindow(), ItemList);
+    return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row) - 1]
+                                                            : std::vector<std::string>{};
+  }
   std::vector<std::string> numbers() {
     return column("SELECT \"INum\" FROM " + itemTableName() + " ORDER BY \"IId\"");
   }
@@ -318,25 +324,56 @@ TEST_P(EditInPlaceTest, ClickingAnotherRowCompletesTheRowByTheFocusLossRule) {
   EXPECT_THAT(screen.messages(), IsEmpty());
 }
 
-TEST_P(EditInPlaceTest, ARowChangedByAnotherStationStaysInEditAndSavesOnTheNextTry) {
+// The page was read before another station changed a row: editing starts
+// from the record as stored now, so a row the user leaves as it is is not
+// written back over that change, and what is typed lands on top of it.
+TEST_P(EditInPlaceTest, EditingStartsFromTheRecordAsStoredNow) {
   addItems({"ant", "bee", "cat"});
   startBrowse(inPlace());
-  change(2);
   sql("UPDATE " + itemTableName() + " SET \"INum\" = 99 WHERE \"IName\" = 'bee'");
+  change(2);
+  EXPECT_EQ(shownRow(2), (std::vector<std::string>{"bee", "99"}));
+  EXPECT_EQ(screen.text(browseWindow(), editor().second), "bee");
+  key(rt::key::Enter);
+  EXPECT_THAT(numbers(), ElementsAre("1", "99", "3"));
+
+  change(2);
   type("bat");
-  screen.answerNextMessage(rt::ButtonOk);
   key(rt::key::Enter);
-  ASSERT_EQ(screen.messages().size(), 1u);
-  EXPECT_EQ(screen.messages()[0].title, "Record Was Not Updated");
-  EXPECT_THAT(tableNames(), ElementsAre("ant", "bee", "cat"));
-  // Still in edit, from the first column, with what the user typed.
-  EXPECT_EQ(editedColumn(), NameColumn);
-  EXPECT_EQ(screen.text(browseWindow(), editor().second), "bat");
-  // The user has been told; saving again stores the row as the list shows it.
-  key(rt::key::Enter);
-  EXPECT_EQ(editedColumn(), 0);
   EXPECT_THAT(tableNames(), ElementsAre("ant", "bat", "cat"));
-  EXPECT_THAT(numbers(), ElementsAre("1", "2", "3"));
+  EXPECT_THAT(numbers(), ElementsAre("1", "99", "3"));
+  EXPECT_THAT(screen.messages(), IsEmpty());
+}
+
+// Another station saves the row while it is edited: the save is refused,
+// the row shows that station's version and stays in edit, and only what the
+// user types from there is saved.
+TEST_P(EditInPlaceTest, ARowChangedByAnotherStationWhileEditedShowsTheirVersion) {
+  for (const std::string typedAfter : {"", "bat"}) {
+    SCOPED_TRACE(typedAfter);
+    sql("DELETE FROM " + itemTableName());
+    addItems({"ant", "bee", "cat"});
+    startBrowse(inPlace());
+    const int w = browseWindow();
+    change(2);
+    sql("UPDATE " + itemTableName() + " SET \"INum\" = 99 WHERE \"IName\" = 'bee'");
+    type("boa");
+    screen.answerNextMessage(rt::ButtonOk);
+    key(rt::key::Enter);
+    ASSERT_FALSE(screen.messages().empty());
+    EXPECT_EQ(screen.messages().back().title, "Record Was Not Updated");
+    EXPECT_THAT(tableNames(), ElementsAre("ant", "bee", "cat"));
+    EXPECT_EQ(editedColumn(), NameColumn);
+    EXPECT_EQ(screen.text(w, editor().second), "bee");
+    EXPECT_EQ(shownRow(2), (std::vector<std::string>{"bee", "99"}));
+
+    if (!typedAfter.empty()) type(typedAfter);
+    key(rt::key::Enter);
+    EXPECT_EQ(editedColumn(), 0);
+    EXPECT_THAT(tableNames(), ElementsAre("ant", typedAfter.empty() ? "bee" : typedAfter, "cat"));
+    EXPECT_THAT(numbers(), ElementsAre("1", "99", "3"));
+    screen.closeWindow(w);
+  }
 }
 
 TEST_P(EditInPlaceTest, AnInsertThatBreaksAUniqueKeyStaysInEditUntilDiscarded) {
@@ -392,19 +429,76 @@ TEST_P(EditInPlaceTest, ResizingTheWindowWhileEditingSavesTheRowAndTheListFollow
   EXPECT_GT(screen.control(w, ItemList)->position.width, listWidth);
 }
 
-TEST_P(EditInPlaceTest, ClosingWhileInsertingAndKeepingTheRowStillClosesWithoutAddingIt) {
-  addItems({"ant"});
+// Cancel to the save question when the window is closed or resized: the row
+// stays in edit with what was typed and the window stays open; the new size
+// is taken when editing ends.
+TEST_P(EditInPlaceTest, KeepingTheRowWhenTheWindowClosesOrResizesGoesOnEditing) {
+  struct Case {
+    const char* name;
+    bool insert, resize;
+  };
+  for (const Case& c : {Case{"insert, close", true, false}, Case{"change, close", false, false},
+                        Case{"change, resize", false, true}}) {
+    SCOPED_TRACE(c.name);
+    sql("DELETE FROM " + itemTableName());
+    addItems({"ant"});
+    ItemBrowseOptions options = inPlace();
+    options.focusLossAction = 3;  // ask
+    options.resizer = true;
+    startBrowse(options);
+    const int w = browseWindow();
+    const int listWidth = screen.control(w, ItemList)->position.width;
+    const std::size_t shownBefore = screen.messages().size();
+    if (c.insert)
+      screen.press(w, InsertButton);
+    else
+      change(1);
+    type("owl");
+    screen.answerNextMessage(rt::ButtonCancel);
+    if (c.resize)
+      screen.resize(w, 300, 200);
+    else
+      screen.closeWindow(w);
+    ASSERT_EQ(screen.messages().size(), shownBefore + 1);
+    EXPECT_EQ(screen.messages().back().title, "Save Record");
+    ASSERT_TRUE(screen.findWindow("Items").has_value());
+    EXPECT_EQ(editedColumn(), NameColumn);
+    EXPECT_EQ(screen.text(w, editor().second), "owl");
+    EXPECT_THAT(tableNames(), ElementsAre("ant"));
+
+    key(rt::key::Esc);
+    EXPECT_EQ(editedColumn(), 0);
+    EXPECT_THAT(shownNames(), ElementsAre("ant"));
+    if (c.resize) EXPECT_GT(screen.control(w, ItemList)->position.width, listWidth);
+    screen.closeWindow(w);
+    EXPECT_FALSE(screen.findWindow("Items").has_value());
+    EXPECT_THAT(tableNames(), ElementsAre("ant"));
+  }
+}
+
+// A new row has no record until it is saved: saving one at the top of the
+// page, by choosing another row, reloads the page where it was instead of
+// at the top of the data.
+TEST_P(EditInPlaceTest, SavingANewRowAtTheTopOfThePageKeepsThePage) {
+  addNumbered(30);
   ItemBrowseOptions options = inPlace();
-  options.focusLossAction = 3;  // ask
+  options.insertPlace = EditInPlaceManager::InsertBefore;
   startBrowse(options);
   const int w = browseWindow();
+  screen.key(w, ItemList, rt::key::PgDn);
+  screen.chooseRow(w, ItemList, 1);
+  ASSERT_EQ(shownNames().front(), "r11");
   screen.press(w, InsertButton);
-  type("owl");
-  screen.answerNextMessage(rt::ButtonCancel);
-  screen.closeWindow(w);
-  EXPECT_EQ(screen.messages().size(), 1u);
-  EXPECT_FALSE(screen.findWindow("Items").has_value());
-  EXPECT_THAT(tableNames(), ElementsAre("ant"));
+  ASSERT_EQ(shownNames().front(), "");
+  type("new");
+  screen.chooseRow(w, ItemList, 3);
+  EXPECT_EQ(editedColumn(), 0);
+  EXPECT_EQ(tableNames().back(), "new");
+  EXPECT_EQ(selectedRow(), 3);
+  const std::vector<std::string> shown = shownNames();
+  ASSERT_EQ(shown.size(), 10u);
+  EXPECT_EQ(shown[2], "r12");
+  EXPECT_THAT(screen.messages(), IsEmpty());
 }
 
 TEST_P(EditInPlaceTest, ColumnsWithoutAnEditorAreGreyAndSkipped) {
