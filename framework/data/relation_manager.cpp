@@ -35,9 +35,9 @@ class SavedFileState {
 // "one" side).
 bool refersHere(const RelationEntry& r) { return r.FIELDS && r.HISKEY != NoKey; }
 
-// The failure just recorded (read before any message lets another thread
-// record its own) was the database refusing this station the
-// write: asking whether to try again would only bring the same answer.
+// The failure just recorded was the database refusing this station the
+// write (read before a message lets another thread record its own): asking
+// whether to try again would only bring the same answer.
 bool refusedAccess(const FileManager& file) {
   return file.ERRORS && file.ERRORS->SAVEERRORCODE == rt::AccessDenied;
 }

@@ -85,9 +85,10 @@ class RelationManager {
   ErrorLevel commitIfFramed(MessageId failure);
   ErrorLevel PutWithCascade();
   ErrorLevel update(bool fromForm);
-  // One pass of a delete: 0, the result of a step that ends the delete at
-  // once (`final` set), or 5 after a failed DELETE (the retry is offered).
   ErrorLevel deleteRecord(bool ask, bool withDependants);
+  // One pass of a delete: 0, the result of a step that ends the delete at
+  // once (`final` set, also after a DELETE the database refused this
+  // station), or 5 after a failed DELETE (the retry is offered).
   ErrorLevel deleteOnce(bool& final, bool withDependants);
   bool visited(bool nested);
 };
