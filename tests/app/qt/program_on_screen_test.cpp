@@ -175,8 +175,10 @@ TEST_F(ProgramOnScreenTest, InsertAParentAddAChildChangeAndDeleteByMouseAndKeys)
   EXPECT_THAT(rows("SELECT \"ChiName\" FROM \"child\""), ElementsAre("kid"));
 
   // Delete it with the Delete key, confirmed in the message box: the list
-  // that asked for the form has the keyboard again once the form is gone.
-  ASSERT_TRUE(waitFor([&] { return table->hasFocus(); }));
+  // that asked for the form is where the keyboard goes again once the form
+  // is gone (the offscreen platform activates no window, so the window's
+  // focus widget is what shows it).
+  ASSERT_TRUE(waitFor([&] { return table->window()->focusWidget() == table; }));
   QTest::keyClick(table, Qt::Key_Delete);
   ASSERT_TRUE(answerMessageBox("Yes"));
   EXPECT_TRUE(waitFor([&] { return rows("SELECT \"ParName\" FROM \"Parent\"").empty(); }));
