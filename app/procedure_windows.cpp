@@ -1,5 +1,7 @@
 #include "app/procedure_windows.h"
 
+#include <utility>
+
 #include "app/dictionary.h"
 #include "runtime/ui/control_definitions.h"
 
@@ -19,6 +21,15 @@ rt::WindowDefinition window(const char* label, const char* title, int width, int
 }
 
 rt::AnyRef field(rt::Record& record, const char* label) { return rt::AnyRef::field(record, label); }
+
+// A record's number is the database's: it is shown, never typed over. It is
+// the key the record is written back by and the link its children carry,
+// so a typed number could only be dropped or orphan the children.
+rt::ControlDefinition numberShown(int number, rt::Rect position, rt::AnyRef use, int parent) {
+  rt::ControlDefinition c = rt::controls::entry(number, "@n-14", position, std::move(use), parent);
+  c.flags |= rt::FlagReadOnly;
+  return c;
+}
 
 }  // namespace
 
@@ -67,7 +78,7 @@ rt::WindowDefinition ParentFormWindow(rt::Queue* rows) {
                 prompt(NamePrompt, "Par Name:", {8, 20, 0, 0}, GeneralTab),
                 entry(NameEntry, "@s10", {61, 20, 44, 10}, field(FILE_Parent_Record, "FIL:PARNAME"), GeneralTab),
                 prompt(IdPrompt, "Sys Id:", {8, 34, 0, 0}, GeneralTab),
-                entry(IdEntry, "@n-14", {61, 34, 64, 10}, field(FILE_Parent_Record, "FIL:SYSID"), GeneralTab),
+                numberShown(IdEntry, {61, 34, 64, 10}, field(FILE_Parent_Record, "FIL:SYSID"), GeneralTab),
                 tab(ChildTab, "child", Sheet),
                 listBox,
                 button(Insert, "&Insert", {8, 98, 45, 14}, ChildTab),
@@ -90,7 +101,7 @@ rt::WindowDefinition ChildFormWindow() {
                 prompt(ParentPrompt, "Par Sysid:", {8, 34, 0, 0}, GeneralTab),
                 entry(ParentEntry, "@n-14", {61, 34, 64, 10}, field(child_Record, "CHI:PARSYSID"), GeneralTab),
                 prompt(IdPrompt, "Sysid:", {8, 48, 0, 0}, GeneralTab),
-                entry(IdEntry, "@n-14", {61, 48, 64, 10}, field(child_Record, "CHI:SYSID"), GeneralTab),
+                numberShown(IdEntry, {61, 48, 64, 10}, field(child_Record, "CHI:SYSID"), GeneralTab),
                 button(Ok, "OK", {4, 66, 45, 14}),
                 button(Cancel, "Cancel", {53, 66, 45, 14}),
                 button(Help, "Help", {102, 66, 45, 14})};

@@ -435,7 +435,8 @@ ErrorLevel FileManager::CancelAutoInc(RelationManager* relationManager) {
   if (!HASAUTOINC || !SelectThread().AUTOINCDONE) return LevelSilent;
   ErrorLevel result = LevelSilent;
   if (relationManager) {
-    result = relationManager->Delete(false);
+    // What was added under the numbered record goes with it.
+    result = relationManager->DeleteWithDependants();
   } else {
     FILE->remove();
   }

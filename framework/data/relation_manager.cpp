@@ -31,6 +31,17 @@ class SavedFileState {
   std::uint16_t id_;
 };
 
+// A relation to a file whose records refer to this one (this file is the
+// "one" side).
+bool refersHere(const RelationEntry& r) { return r.FIELDS && r.HISKEY != NoKey; }
+
+// The failure just recorded was the database refusing this station the
+// write (read before a message lets another thread record its own): asking
+// whether to try again would only bring the same answer.
+bool refusedAccess(const FileManager& file) {
+  return file.ERRORS && file.ERRORS->SAVEERRORCODE == rt::AccessDenied;
+}
+
 // After a failed walk the related file's record is back as it was before
 // the walk, so the old linking values are taken from the pairs' buffers,
 // where they were saved before the change.
@@ -170,11 +181,11 @@ ErrorLevel RelationManager::EnlistForUpdate() {
   return result;
 }
 
-ErrorLevel RelationManager::EnlistForDelete() {
+ErrorLevel RelationManager::EnlistForDelete(bool withDependants) {
   ErrorLevel result = EnlistFile();
   for (RelationEntry& r : *RELATIONS) {
     if (result != LevelSilent) break;
-    if (r.DELETEMODE == ModeCascade) result = r.FILE->EnlistForDelete();
+    if (r.DELETEMODE == ModeCascade || (withDependants && refersHere(r))) result = r.FILE->EnlistForDelete();
     else if (r.DELETEMODE == ModeClear) result = r.FILE->EnlistForUpdate();
   }
   return result;
@@ -217,12 +228,14 @@ ErrorLevel RelationManager::update(bool fromForm) {
   }
   ErrorLevel written = ME->TryUpdate();
   if (written != LevelSilent) {
+    const bool refused = written == LevelInform && refusedAccess(*ME);
     rollbackIfFramed();
     FileInfoEntry& info = ME->SelectThread();
     if (fromForm && info.LASTERROR == ErrChangedElsewhere) info.LASTERROR = ErrChangedElsewhereShown;
     if (written == LevelInform) ME->RaiseLastError();
     const auto last = ME->SelectThread().LASTERROR;
-    return last == ErrChangedElsewhere || last == ErrChangedElsewhereShown ? LevelInform : LevelAsk;
+    if (last == ErrChangedElsewhere || last == ErrChangedElsewhereShown || refused) return LevelInform;
+    return LevelAsk;
   }
   for (RelationEntry& r : *RELATIONS) {
     if (!actsOn(r.UPDATEMODE) || !r.FIELDS || r.FIELDS->EqualLeftBuffer()) continue;
@@ -285,24 +298,28 @@ ErrorLevel RelationManager::PutWithCascade() {
 
 // --- Delete
 
-ErrorLevel RelationManager::Delete(bool ask) {
+ErrorLevel RelationManager::Delete(bool ask) { return deleteRecord(ask, false); }
+
+ErrorLevel RelationManager::DeleteWithDependants() { return deleteRecord(false, true); }
+
+ErrorLevel RelationManager::deleteRecord(bool ask, bool withDependants) {
   if (ask && ME->RaiseError(ErrConfirmDelete) != LevelSilent) return LevelInform;
   for (;;) {
     bool final = false;
-    ErrorLevel result = deleteOnce(final);
+    ErrorLevel result = deleteOnce(final, withDependants);
     Close(false);
     if (result == LevelSilent || final) return result;
     if (ME->RaiseError(ErrDeleteRetry) != LevelSilent) return LevelInform;
   }
 }
 
-ErrorLevel RelationManager::deleteOnce(bool& final) {
+ErrorLevel RelationManager::deleteOnce(bool& final, bool withDependants) {
   final = true;
   rt::BusyCursor busy;  // until the walk is over, however it ends
   const std::string position = ME->GetPosition();
   if (ErrorLevel opened = Open(false); opened != LevelSilent) return opened;
   if (USELOGOUT) {
-    if (ErrorLevel enlisted = EnlistForDelete(); enlisted != LevelSilent) return enlisted;
+    if (ErrorLevel enlisted = EnlistForDelete(withDependants); enlisted != LevelSilent) return enlisted;
     if (USELOGOUT && beginTransaction() != LevelSilent) return LevelInform;
   }
   // Read again inside the transaction: what is deleted is what is stored now.
@@ -312,16 +329,16 @@ ErrorLevel RelationManager::deleteOnce(bool& final) {
     return LevelInform;
   }
   for (RelationEntry& r : *RELATIONS) {
-    if (!actsOn(r.DELETEMODE) || !r.FIELDS) continue;
-    if (ErrorLevel result = r.FILE->DeleteSecondary(r.HISKEY, *r.FIELDS, r.DELETEMODE); result != LevelSilent)
-      return result;
+    const std::uint8_t mode = withDependants && refersHere(r) ? std::uint8_t{ModeCascade} : r.DELETEMODE;
+    if (!actsOn(mode) || !r.FIELDS) continue;
+    if (ErrorLevel result = r.FILE->DeleteSecondary(r.HISKEY, *r.FIELDS, mode); result != LevelSilent) return result;
   }
   ME->FILE->remove();
   if (rt::errorCode() != 0) {
     ME->SetError(ErrDeleteFailed);
+    final = refusedAccess(*ME);
     rollbackIfFramed();
     ME->RaiseLastError();
-    final = false;
     return LevelInform;
   }
   return commitIfFramed(ErrDeleteFailed);

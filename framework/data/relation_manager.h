@@ -51,6 +51,12 @@ class RelationManager {
                    FileKey hisKey);
   void AddRelationLink(const rt::AnyRef& myField, const rt::AnyRef& hisField);
   void ListLinkingFields(RelationManager& relatedManager, FieldPairs& targetPairs);
+  // Deletes the current record, without asking, together with every record
+  // that refers to it, whatever the relations' delete modes say, in one
+  // transaction: a record numbered for an insert that was then abandoned
+  // takes along what was added under it meanwhile (below those, the
+  // relations' own modes apply, as for any delete of them).
+  ErrorLevel DeleteWithDependants();
 
   FileManager* ME = nullptr;
   std::unique_ptr<std::vector<RelationEntry>> RELATIONS;
@@ -70,15 +76,19 @@ class RelationManager {
  private:
   ErrorLevel EnlistFile();
   ErrorLevel EnlistForUpdate();
-  ErrorLevel EnlistForDelete();
+  // withDependants: every relation to records that refer to this one is
+  // walked as a cascade (DeleteWithDependants).
+  ErrorLevel EnlistForDelete(bool withDependants = false);
   ErrorLevel beginTransaction();
   void rollbackIfFramed();
   // Ends the transaction; when the COMMIT fails, raises `failure` (LevelInform).
   ErrorLevel commitIfFramed(MessageId failure);
   ErrorLevel PutWithCascade();
   ErrorLevel update(bool fromForm);
+  ErrorLevel deleteRecord(bool ask, bool withDependants);
   // One pass of a delete: 0, the result of a step that ends the delete at
-  // once (`final` set), or 5 after a failed DELETE (the retry is offered).
-  ErrorLevel deleteOnce(bool& final);
+  // once (`final` set, also after a DELETE the database refused this
+  // station), or 5 after a failed DELETE (the retry is offered).
+  ErrorLevel deleteOnce(bool& final, bool withDependants);
   bool visited(bool nested);
 };

@@ -295,12 +295,19 @@ ErrorLevel WindowManager::PrepareRequest() {
     for (UpdateFileEntry& entry : *FILES) entry.SAVED = entry.FILE->SaveBuffer();
   ErrorLevel result = LevelSilent;
   if (REQUEST == InsertRecord && INSERTACTION != 0) {
-    RESPONSE = RequestCompleted;
-    InitNewRecord();
-    if (RESPONSE == RequestCancelled) {
+    if (file->HASAUTOINC && !file->GetAutoIncDone()) {
+      // The caller's priming did not store the record: the failure has been
+      // told, and the form would only show a record without its number.
+      RESPONSE = RequestCancelled;
       result = LevelFatal;
     } else {
-      RESPONSE = RequestCancelled;
+      RESPONSE = RequestCompleted;
+      InitNewRecord();
+      if (RESPONSE == RequestCancelled) {
+        result = LevelFatal;
+      } else {
+        RESPONSE = RequestCancelled;
+      }
     }
   }
   if (REQUEST == DeleteRecord && (DELETEACTION == 2 || DELETEACTION == 4)) {
@@ -324,6 +331,8 @@ void WindowManager::SaveHistory() {
 
 void WindowManager::RecallPreviousValue(std::int32_t control) {
   if (!HISTORY) return;
+  // What the user may not type is not recalled either.
+  if (rt::Window* w = window(); w && w->get(control, rt::prop::ReadOnly).toInteger() != 0) return;
   for (const HistoryEntry& entry : *HISTORY) {
     if (entry.CONTROL != control) continue;
     const auto& fields = entry.RECORD->description().fields;

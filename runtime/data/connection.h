@@ -134,6 +134,11 @@ class Connection {
   // The indexes of a table as the database has them; an empty list when
   // the table has none (or does not exist).
   [[nodiscard]] virtual bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) = 0;
+
+  // False when this connection may only read the table: a database file
+  // the user may not write, a role without the grants to change it. When
+  // the database cannot say, true: the write itself then tells.
+  virtual bool mayWrite(std::string_view /*qualifiedName*/) { return true; }
 };
 
 // A backend connects to a target; on failure it sets the error (code 90

@@ -143,6 +143,12 @@ void File::open(int mode) {
     identity.push_back(it->identity);
   }
   if (checkKeys(*connection) != 0) return;
+  // Opening for writing what may only be read is refused, so that the
+  // program can say so and open it for reading instead.
+  if ((mode & 3) != 0 && !connection->mayWrite(table_.name)) {
+    setError(AccessDenied, {}, "", "The database lets " + table_.name + " be read only");
+    return;
+  }
   *s = ThreadState{};
   s->open = true;
   s->mode = mode;

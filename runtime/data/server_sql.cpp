@@ -64,6 +64,16 @@ bool readPostgresIndexes(Connection& c, std::string_view table, std::vector<Inde
   return true;
 }
 
+bool postgresMayWrite(Connection& c, std::string_view table) {
+  SqlFragment sql = withTable(
+      "SELECT current_setting('transaction_read_only') = 'off' AND coalesce(bool_and(has_table_privilege(t, p)), true)"
+      " FROM (SELECT to_regclass(",
+      c, table, ") AS t) r CROSS JOIN unnest(ARRAY['INSERT', 'UPDATE', 'DELETE']) AS p WHERE t IS NOT NULL");
+  std::vector<SqlRow> rows;
+  if (!c.run(sql, &rows, nullptr) || rows.empty()) return true;
+  return rows[0][0].isNull() || rows[0][0].asInteger() != 0;
+}
+
 bool readSqliteColumns(Connection& c, std::string_view table, std::vector<ColumnInfo>& out) {
   out.clear();
   std::vector<SqlRow> rows;

@@ -14,6 +14,9 @@ namespace rt {
 
 [[nodiscard]] bool readPostgresColumns(Connection& c, std::string_view table, std::vector<ColumnInfo>& out);
 [[nodiscard]] bool readPostgresIndexes(Connection& c, std::string_view table, std::vector<IndexInfo>& out);
+// Whether the session may add, change and delete the table's rows (its
+// grants, and a session or server that is not read-only).
+bool postgresMayWrite(Connection& c, std::string_view table);
 [[nodiscard]] bool readSqliteColumns(Connection& c, std::string_view table, std::vector<ColumnInfo>& out);
 [[nodiscard]] bool readSqliteIndexes(Connection& c, std::string_view table, std::vector<IndexInfo>& out);
 [[nodiscard]] bool readSqlServerColumns(Connection& c, std::string_view table, std::vector<ColumnInfo>& out);

@@ -98,6 +98,9 @@ struct ListContents {
   int control = 0;
   std::vector<std::vector<std::string>> rows;
 };
+// Where the window's keyboard focus is. Control 0: nowhere, while a window
+// of the same thread above it takes the input; its focus comes back when
+// that window closes.
 struct FocusChanged {
   int window = 0;
   int control = 0;

@@ -74,6 +74,9 @@ void Window::open() {
     State& b = *below->state_;
     b.window.blocked = true;
     detail::sendWindow(b);
+    // The keyboard is the new window's now; the model keeps where it was in
+    // the window below, for when that takes input again.
+    model::emit(screen::FocusChanged{b.window.id, 0});
   }
   screen::WindowOpened opened{s.window, {}};
   for (const auto& c : s.controls) {
@@ -118,11 +121,16 @@ void Window::close() {
   bool wasActive = model::activeWindow() == s.window.id;
   auto& activation = shared.activation;
   activation.erase(std::remove(activation.begin(), activation.end(), s.window.id), activation.end());
-  if (newTop && newTop->state_->window.blocked) {
+  const bool regained = newTop && newTop->state_->window.blocked;
+  if (regained) {
     newTop->state_->window.blocked = false;
     detail::sendWindow(*newTop->state_);
   }
   model::emit(screen::WindowClosed{s.window.id});
+  // The window that called this one takes the keyboard back where it was
+  // (the list that asked for a form, on its selected row).
+  if (regained && newTop->state_->focus != 0)
+    model::emit(screen::FocusChanged{newTop->state_->window.id, newTop->state_->focus});
   if (wasActive && !activation.empty()) postToWindow(activation.back(), event::GainFocus);
 }
 

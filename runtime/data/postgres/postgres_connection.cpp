@@ -195,6 +195,8 @@ bool PostgresConnection::columns(std::string_view qualifiedName, std::vector<Col
   return readPostgresColumns(*this, qualifiedName, out);
 }
 
+bool PostgresConnection::mayWrite(std::string_view qualifiedName) { return postgresMayWrite(*this, qualifiedName); }
+
 bool PostgresConnection::begin(int waitSeconds) {
   if (!runText("BEGIN", nullptr)) return false;
   // The wait is the program's own number, never user text.

@@ -38,6 +38,7 @@ class PostgresConnection : public Connection {
   void release(const std::string& table, const std::string& recordKey) override;
   bool rebuildIndexes(std::string_view qualifiedName) override;
   bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) override;
+  bool mayWrite(std::string_view qualifiedName) override;
 
  private:
   struct ConnectionCloser {

@@ -73,6 +73,11 @@ std::shared_ptr<Connection> SqliteConnection::connect(const DatabaseTarget& targ
   return c;
 }
 
+// SQLite opens a file it may not write for reading, without a word.
+bool SqliteConnection::mayWrite(std::string_view /*qualifiedName*/) {
+  return sqlite3_db_readonly(db_.get(), "main") != 1;
+}
+
 bool SqliteConnection::fail(int code) {
   // Taken first: SQLite keeps no system error of a failed write, and the
   // calls below leave errno alone.

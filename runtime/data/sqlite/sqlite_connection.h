@@ -34,6 +34,7 @@ class SqliteConnection : public Connection {
   void release(const std::string& table, const std::string& recordKey) override;
   bool rebuildIndexes(std::string_view qualifiedName) override;
   bool indexes(std::string_view qualifiedName, std::vector<IndexInfo>& out) override;
+  bool mayWrite(std::string_view qualifiedName) override;
 
  private:
   struct DatabaseCloser {

@@ -174,8 +174,11 @@ TEST_F(ProgramOnScreenTest, InsertAParentAddAChildChangeAndDeleteByMouseAndKeys)
   EXPECT_THAT(rows("SELECT \"ParName\" FROM \"Parent\""), ElementsAre("Anna"));
   EXPECT_THAT(rows("SELECT \"ChiName\" FROM \"child\""), ElementsAre("kid"));
 
-  // Delete it with the Delete key, confirmed in the message box.
-  table->setFocus();
+  // Delete it with the Delete key, confirmed in the message box: the list
+  // that asked for the form is where the keyboard goes again once the form
+  // is gone (the offscreen platform activates no window, so the window's
+  // focus widget is what shows it).
+  ASSERT_TRUE(waitFor([&] { return table->window()->focusWidget() == table; }));
   QTest::keyClick(table, Qt::Key_Delete);
   ASSERT_TRUE(answerMessageBox("Yes"));
   EXPECT_TRUE(waitFor([&] { return rows("SELECT \"ParName\" FROM \"Parent\"").empty(); }));

@@ -51,6 +51,19 @@ class RelationManagerTest : public DataTest {
     return out;
   }
 
+  // The database refuses to delete a parent named "locked".
+  void refuseDeletingLocked() {
+    if (postgres()) {
+      sql("CREATE FUNCTION dbo.tp_locked() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+          "IF OLD.\"PName\" = 'locked' THEN RAISE EXCEPTION 'locked'; END IF; RETURN OLD; END $$");
+      sql("CREATE TRIGGER \"TP_locked\" BEFORE DELETE ON dbo.\"TParent\" FOR EACH ROW EXECUTE FUNCTION "
+          "dbo.tp_locked()");
+    } else {
+      sql("CREATE TRIGGER \"TP_locked\" BEFORE DELETE ON \"TParent\" WHEN OLD.\"PName\" = 'locked' "
+          "BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    }
+  }
+
   std::int32_t dad = 0, anne = 0, bob = 0;
 };
 
@@ -147,6 +160,51 @@ TEST_P(RelationManagerTest, DeletingAParentActsOnChildrenAndGrandchildrenAsTheMo
     EXPECT_FALSE(rt::inTransaction());
     f.parentRelations.Close();
   }
+}
+
+TEST_P(RelationManagerTest, AnAbandonedRecordTakesItsChildrenAlongWhateverTheDeleteModeSays) {
+  struct Case {
+    const char* name;
+    std::uint8_t childMode;
+    std::uint8_t grandMode;  // below the children, the relation's own mode holds
+    std::vector<std::string> grandNames;
+  };
+  const Case cases[] = {
+      {"no action", NoAction, NoAction, {"bobby"}},  {"mode 5", Mode5, Cascade, {}},
+      {"clear", Clear, NoAction, {"bobby"}},         {"restrict", Restrict, Cascade, {}},
+      {"cascade", Cascade, NoAction, {"bobby"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearTables();
+    seed();
+    Family f(errors, NoAction, c.childMode, NoAction, c.grandMode);
+    loadParent(f, dad);
+    EXPECT_EQ(f.parentRelations.DeleteWithDependants(), LevelSilent);
+    EXPECT_EQ(parentCodes(), std::vector<std::string>{"20"});
+    EXPECT_EQ(childParents(), std::vector<std::string>{"20"});
+    EXPECT_EQ(grandNames(), c.grandNames);
+    EXPECT_TRUE(screen.messages().empty());
+    EXPECT_FALSE(rt::inTransaction());
+    f.parentRelations.Close();
+  }
+}
+
+TEST_P(RelationManagerTest, AnAbandonedRecordThatCannotBeDeletedKeepsItsChildren) {
+  refuseDeletingLocked();
+  const std::int32_t locked = addFamilyParent(10, "locked");
+  addFamilyChild(10, 1, "anne");
+  Family f(errors, NoAction, NoAction, NoAction, NoAction);
+  loadParent(f, locked);
+  screen.answerNextMessage(rt::ButtonOk);
+  screen.answerNextMessage(rt::ButtonNo);
+  EXPECT_EQ(f.parentRelations.DeleteWithDependants(), LevelInform);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Record was not deleted", "Record Delete Error"}));
+  // anne went first; the rollback brings her back with the parent.
+  EXPECT_EQ(parentCodes(), std::vector<std::string>{"10"});
+  EXPECT_EQ(childParents(), std::vector<std::string>{"10"});
+  EXPECT_FALSE(rt::inTransaction());
+  f.parentRelations.Close();
 }
 
 TEST_P(RelationManagerTest, TheRestrictMessageNamesTheReferencingFile) {
@@ -321,15 +379,7 @@ TEST_P(RelationManagerTest, ATransactionThatCannotBeginCancelsTheUpdateOrDeleteW
 }
 
 TEST_P(RelationManagerTest, AFailedDeleteIsOfferedAgainUntilTheUserDeclines) {
-  // The database refuses to delete a parent named "locked".
-  if (postgres()) {
-    sql("CREATE FUNCTION dbo.tp_locked() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "IF OLD.\"PName\" = 'locked' THEN RAISE EXCEPTION 'locked'; END IF; RETURN OLD; END $$");
-    sql("CREATE TRIGGER \"TP_locked\" BEFORE DELETE ON dbo.\"TParent\" FOR EACH ROW EXECUTE FUNCTION dbo.tp_locked()");
-  } else {
-    sql("CREATE TRIGGER \"TP_locked\" BEFORE DELETE ON \"TParent\" WHEN OLD.\"PName\" = 'locked' "
-        "BEGIN SELECT RAISE(ABORT, 'locked'); END");
-  }
+  refuseDeletingLocked();
   struct Case {
     std::vector<unsigned> answers;  // to "Record Delete Error"
   };
