@@ -41,7 +41,7 @@ class QueryByExample : public BrowseQuery {
   static constexpr std::size_t PictureCapacity = 39;   // PICTURE: C string of 40
   static constexpr std::size_t ValueCapacity = 499;    // LOW, MIDDLE, HIGH: C strings of 500
   static constexpr std::size_t ConditionValueCapacity = 1000;
-  static constexpr std::size_t FilterCapacity = 5000;
+  static constexpr std::size_t FilterCapacity = 5000;  // the longest filter a query applies
   static constexpr std::size_t OperatorCapacity = 20;
   static constexpr std::size_t WorkingPictureCapacity = 20;
   static constexpr std::size_t QuotedCapacity = 1000;
