@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/browse/query_window.h"
+#include "framework/errors/error_manager.h"
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/latin1_text.h"
 #include "runtime/core/picture.h"
@@ -81,7 +82,7 @@ void QueryByExample::Kill() {
 bool QueryByExample::Ask(std::uint8_t) {
   if (choicePending_) {
     choicePending_ = false;
-    return true;
+    return FilterFits();
   }
   QueryWindow window(*this);
   return window.Run();
@@ -142,6 +143,12 @@ std::string QueryByExample::QuoteText(std::string_view text) {
   return out;
 }
 
+bool QueryByExample::FilterFits() {
+  if (BuildFilter().size() <= FilterCapacity) return true;
+  if (Errors) Errors->Raise(ErrQbeTooLong);
+  return false;
+}
+
 // --- Building the filter
 
 void QueryByExample::MergeOperator(const QueryField& field, std::string& picture, Condition& c) const {
@@ -153,12 +160,13 @@ void QueryByExample::MergeOperator(const QueryField& field, std::string& picture
   const std::string raw = c.value.substr(0, split) + c.op;
   c.value.erase(0, split);
   // Whatever order the characters came in, the operator is one the filter
-  // language reads: "<" with ">" is "<>", a "~" leads, and "~" with "<" or
-  // ">" takes no "=" ("~<" is ">=" already).
+  // language reads: "<" with ">" is "<>", a "~" (not) leads, and "~" with "<"
+  // or ">" takes no "=" ("~<" is ">=" already). "~" with "<>" is "not
+  // unequal", which the language says as "=".
   auto has = [&raw](char ch) { return raw.find(ch) != std::string::npos; };
   std::string op;
   if (has('<') && has('>')) {
-    op = "<>";
+    op = has('~') ? "=" : "<>";
   } else {
     if (has('~')) op += '~';
     if (has('<')) op += '<';
@@ -256,13 +264,8 @@ std::string QueryByExample::BuildFilter() {
           const bool quoted = isStringPicture(picture) || !isPlainNumber(c.value);
           condition = "(" + expression + " " + c.op + " " + (quoted ? q : c.value) + ")";
         }
-        // Only whole conditions: a cut one would not parse, or would mean
-        // something else.
-        const std::size_t joint = result.empty() ? 0 : 5;
-        if (result.size() + joint + condition.size() <= FilterCapacity) {
-          if (joint) result += " AND ";
-          result += condition;
-        }
+        if (!result.empty()) result += " AND ";
+        result += condition;
       }
       if (!more) break;
     }

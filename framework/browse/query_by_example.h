@@ -41,7 +41,7 @@ class QueryByExample : public BrowseQuery {
   static constexpr std::size_t PictureCapacity = 39;   // PICTURE: C string of 40
   static constexpr std::size_t ValueCapacity = 499;    // LOW, MIDDLE, HIGH: C strings of 500
   static constexpr std::size_t ConditionValueCapacity = 1000;
-  static constexpr std::size_t FilterCapacity = 5000;
+  static constexpr std::size_t FilterCapacity = 5000;  // the longest filter a query applies
   static constexpr std::size_t OperatorCapacity = 20;
   static constexpr std::size_t WorkingPictureCapacity = 20;
   static constexpr std::size_t QuotedCapacity = 1000;
@@ -66,11 +66,17 @@ class QueryByExample : public BrowseQuery {
 
   // Override points, in slot order.
   // Shows the query window (mode 1: as the browse asks). A saved query just
-  // taken from the popup menu applies without the window.
+  // taken from the popup menu applies without the window. Answers true only
+  // for a query whose filter fits.
   bool Ask(std::uint8_t mode) override;
   void Kill() override;
 
+  // Every condition of the values held now, however long: a filter that
+  // lost a condition would show more than was asked for.
   std::string BuildFilter() override;
+  // False, after telling the user, when that filter is longer than a query
+  // may be; such a query is not applied.
+  [[nodiscard]] bool FilterFits();
   bool SavesQueries() const override { return SaveQueries != 0; }
   void BuildSavedQueryItems(PopupManager& popup, std::int32_t queryControl) override;
   bool TakeSavedQueryChoice(PopupManager& popup) override;

@@ -159,6 +159,9 @@ bool QueryWindow::Run() {
     const rt::Event& e = loop.event();
     if (e.number == rt::event::Completed) {
       TakeValues();
+      // A query too long to apply keeps the window open, for the user to
+      // shorten it or cancel.
+      if (!query_.FilterFits()) continue;
       query_.SaveQuery(QueryByExample::LastUsedName);
       applied = true;
       loop.end();

@@ -168,7 +168,9 @@ std::string ViewManager::FilterText() {
       filter += text + ")";
     }
   }
-  return cut(std::move(filter), FilterCapacity);
+  // Never cut: a cut filter would not parse, and the view would then show
+  // everything, or it would parse and ask for something else.
+  return filter;
 }
 
 void ViewManager::ApplyFilter() {

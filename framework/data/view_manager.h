@@ -48,7 +48,6 @@ class ViewManager {
     PairsBetween = 3,  // equality on all pairs but the last two, which bound one component
     RelatedFile = 4,   // the records linked to a related file's current record
   };
-  static constexpr std::size_t FilterCapacity = 5000;
   static constexpr std::size_t FieldNameCapacity = 500;
   static constexpr std::size_t QuotedValueCapacity = 2000;
   static constexpr std::size_t FilterIdCapacity = 30;

@@ -55,3 +55,4 @@ inline constexpr MessageId ErrUpdateNotAllowed = 38;
 inline constexpr MessageId ErrFileNotOpen = 39;
 inline constexpr MessageId ErrViewOpenFailed = 40;
 inline constexpr MessageId ErrQbeColumnUnsupported = 41;
+inline constexpr MessageId ErrQbeTooLong = 42;

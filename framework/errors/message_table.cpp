@@ -98,6 +98,8 @@ constexpr MessageSource Messages[] = {
      "Attempt to use file (%File) before it was opened"},
     {ErrQbeColumnUnsupported, LevelInform, "Unsupported QBE Column",
      "The saved QBE column, %Field is not supported. It will be dropped from the query."},
+    {ErrQbeTooLong, LevelInform, "QBE Too Long",
+     "The query is too long to be applied. Shorten or remove some of its values."},
 };
 
 constexpr std::size_t packedSize() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "runtime/core/fixed_text.h"
 #include "runtime/core/runtime_error.h"
@@ -16,6 +17,54 @@ std::string cut(std::string_view text, std::size_t capacity) {
 }
 
 rt::QueueKey sectorKey() { return {{0, true}, {1, true}, {2, true}}; }
+
+// A list's row holds its fields separated by ",". A field's own "," is
+// written "\," and its "\" as "\\", so that any field comes back as stored.
+// Rows written before fields were escaped read as they always did: a
+// backslash before anything else is an ordinary character, so only a field
+// that held "\\" or "\," reads differently, and such a field either held a
+// comma, which the old rows cut it at, or two backslashes in a row.
+constexpr char Separator = ',';
+constexpr char Escape = '\\';
+
+std::string escapeField(std::string_view field) {
+  std::string out;
+  for (char c : field) {
+    if (c == Separator || c == Escape) out += Escape;
+    out += c;
+  }
+  return out;
+}
+
+bool escapes(std::string_view row, std::size_t at) {
+  return row[at] == Escape && at + 1 < row.size() && (row[at + 1] == Separator || row[at + 1] == Escape);
+}
+
+// The n-th field (from 1) of a row. Past the last field the count starts over
+// at the first one, as it always has for rows with fewer fields than asked.
+std::string rowField(std::string_view row, int n) {
+  std::vector<std::size_t> separators;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (escapes(row, i)) ++i;
+    else if (row[i] == Separator) separators.push_back(i);
+  }
+  auto nextSeparator = [&](std::size_t from) {
+    const auto it = std::lower_bound(separators.begin(), separators.end(), from);
+    return it == separators.end() ? std::string_view::npos : *it;
+  };
+  std::size_t start = 0;
+  for (int i = 1; i < n; ++i) {
+    const std::size_t comma = nextSeparator(start);
+    start = comma == std::string_view::npos ? 0 : comma + 1;
+  }
+  const std::string_view field = row.substr(start, nextSeparator(start) - start);
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (escapes(field, i)) ++i;
+    out += field[i];
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -49,15 +98,7 @@ std::string IniManager::FetchValue(std::string_view section, std::string_view en
 }
 
 std::string IniManager::FetchField(std::string_view section, std::string_view entry, int n) const {
-  const std::string v = FetchValue(section, entry);
-  std::size_t start = 0;
-  for (int i = 1; i < n; ++i) {
-    const std::size_t comma = v.find(',', start);
-    // Past the last field the count starts over at the first one.
-    start = comma == std::string::npos ? 0 : comma + 1;
-  }
-  const std::size_t end = v.find(',', start);
-  return v.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return rowField(FetchValue(section, entry), n);
 }
 
 void IniManager::PutValue(std::string_view section, std::string_view entry, std::string_view value) {
@@ -67,12 +108,19 @@ void IniManager::PutValue(std::string_view section, std::string_view entry, std:
 void IniManager::FetchList(std::string_view section, std::string_view name, rt::Queue& list,
                            const rt::AnyRef& field1, const rt::AnyRef& field2,
                            const rt::AnyRef& field3) const {
+  // The count is believed only as far as the rows exist: a count that says
+  // more than the file holds would otherwise invent rows, which the next
+  // UpdateList writes back for good.
   const std::int64_t rows = rt::Value(FetchValue(section, name)).toInteger();
   for (std::int64_t i = 1; i <= rows; ++i) {
-    const std::string entry = std::string(name) + "_" + std::to_string(i);
-    field1.set(FetchField(section, entry, 1));
-    if (field2.bound()) field2.set(FetchField(section, entry, 2));
-    if (field3.bound()) field3.set(FetchField(section, entry, 3));
+    const auto found = rt::findIniValue(FILENAME, section, std::string(name) + "_" + std::to_string(i));
+    if (!found) break;
+    // A row is read as long as it may have been written, so that a field
+    // whose escapes lengthened it comes back whole.
+    const std::string row = cut(*found, RowCapacity);
+    field1.set(rowField(row, 1));
+    if (field2.bound()) field2.set(rowField(row, 2));
+    if (field3.bound()) field3.set(rowField(row, 3));
     list.add();
   }
 }
@@ -83,9 +131,9 @@ void IniManager::UpdateList(std::string_view section, std::string_view name, rt:
   PutValue(section, name, std::to_string(list.count()));
   for (std::size_t i = 1; i <= list.count(); ++i) {
     list.get(i);
-    std::string row(rt::rtrim(field1.get().toText()));
-    if (field2.bound()) row += "," + std::string(rt::rtrim(field2.get().toText()));
-    if (field3.bound()) row += "," + std::string(rt::rtrim(field3.get().toText()));
+    std::string row = escapeField(rt::rtrim(field1.get().toText()));
+    if (field2.bound()) row += Separator + escapeField(rt::rtrim(field2.get().toText()));
+    if (field3.bound()) row += Separator + escapeField(rt::rtrim(field3.get().toText()));
     PutValue(section, std::string(name) + "_" + std::to_string(i), cut(row, RowCapacity));
   }
 }

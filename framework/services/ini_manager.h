@@ -33,12 +33,16 @@ class IniManager {
   void Release();
 
   std::string FetchValue(std::string_view section, std::string_view entry) const;
-  // The n-th comma-separated field (from 1) of the entry's value.
+  // The n-th comma-separated field (from 1) of the entry's value, read as a
+  // list's row: with a field's own commas and backslashes as UpdateList
+  // escaped them.
   std::string FetchField(std::string_view section, std::string_view entry, int n) const;
   void PutValue(std::string_view section, std::string_view entry, std::string_view value);
 
   // Appends the stored rows to `list`; the references name fields of the
-  // list's buffer, the second and third may be unbound.
+  // list's buffer, the second and third may be unbound. The stored count is
+  // read only as far as its rows exist in the file. Any field text comes back
+  // as UpdateList stored it, commas included.
   void FetchList(std::string_view section, std::string_view name, rt::Queue& list,
                  const rt::AnyRef& field1, const rt::AnyRef& field2 = {},
                  const rt::AnyRef& field3 = {}) const;

@@ -20,12 +20,17 @@ std::mutex& iniMutex() {
 
 }  // namespace
 
-std::string getIniValue(const std::string& file, std::string_view section, std::string_view entry,
-                        std::string_view defaultValue) {
+std::optional<std::string> findIniValue(const std::string& file, std::string_view section,
+                                        std::string_view entry) {
   std::lock_guard lock(iniMutex());
   const auto contents = readWholeFile(dataFilePath(file));
-  if (!contents) return std::string(defaultValue);
-  auto value = IniText(*contents).value(section, entry);
+  if (!contents) return std::nullopt;
+  return IniText(*contents).value(section, entry);
+}
+
+std::string getIniValue(const std::string& file, std::string_view section, std::string_view entry,
+                        std::string_view defaultValue) {
+  auto value = findIniValue(file, section, entry);
   return value ? std::move(*value) : std::string(defaultValue);
 }
 

@@ -4,14 +4,19 @@
 // works on the file as it is on disk now; calls from several threads are
 // serialised, and a write replaces the file in one step. A relative file
 // name is taken inside the program's data folder.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace rt {
 
-// The entry's value (blanks around it removed), or the default when the file,
-// the section or the entry is missing or the file cannot be read. Section and
+// The entry's value (blanks around it removed), or nothing when the file, the
+// section or the entry is missing or the file cannot be read. Section and
 // entry names are compared without case.
+std::optional<std::string> findIniValue(const std::string& file, std::string_view section,
+                                        std::string_view entry);
+
+// The entry's value as findIniValue finds it, or the default.
 std::string getIniValue(const std::string& file, std::string_view section, std::string_view entry,
                         std::string_view defaultValue);
 

@@ -472,7 +472,146 @@ TEST_P(QueryBrowseTest, ASavedColumnThatHasGoneIsReportedOnceAndTheRestRestored)
   EXPECT_THAT(shownNames(), ElementsAre("jolly", "Johan"));
 }
 
+TEST_P(QueryBrowseTest, TypedOperatorsFindWhatTheyMean) {
+  addItem("Smith", 5);
+  addItem("Jones", 12);
+  addItem("Brown", 5);
+  startQueryBrowse();
+  struct Case {
+    int entry;
+    const char* typed;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      // "~" is "not": "not unequal" is equal.
+      {QueryWindow::ValueEntry(1), "~<>Jones", {"Jones"}},
+      {QueryWindow::ValueEntry(1), "<>~Jones", {"Jones"}},
+      {QueryWindow::ValueEntry(1), "~<>^jones", {"Jones"}},
+      {QueryWindow::ValueEntry(1), "~Jones", {"Smith", "Brown"}},
+      {QueryWindow::ValueEntry(1), "<>Jones", {"Smith", "Brown"}},
+      {QueryWindow::ValueEntry(2), "~<>5", {"Smith", "Brown"}},
+      {QueryWindow::ValueEntry(2), "~5", {"Jones"}},
+      {QueryWindow::ValueEntry(2), "<>5", {"Jones"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    applyQuery({{QueryWindow::ValueEntry(1), ""}, {QueryWindow::ValueEntry(2), ""}, {c.entry, c.typed}});
+    EXPECT_EQ(shownNames(), c.found) << queryResult();
+  }
+}
+
+// Columns whose lower bounds hold as many apostrophes as the entries take,
+// so that a query of a few values makes a filter near its longest.
+class LongQueryTest : public QueryBrowseTest {
+ protected:
+  static constexpr std::size_t Bounds = 23;
+  void SetUp() override {
+    QueryBrowseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (std::size_t n = 1; n <= Bounds; ++n) query.AddItem("ITM:NAME", "Name " + std::to_string(n), "@s100");
+  }
+  // The first 22 bounds take 100 apostrophes, the last `last`; with "Jones"
+  // the filter is 5000 characters long for 60, 5002 for 61.
+  std::vector<std::pair<int, std::string>> longQuery(std::size_t last) {
+    std::vector<std::pair<int, std::string>> values{{QueryWindow::ValueEntry(1), "Jones"}};
+    for (std::size_t n = 1; n <= Bounds; ++n)
+      values.emplace_back(QueryWindow::LowEntry(n + 2), std::string(n < Bounds ? 100 : last, '\''));
+    return values;
+  }
+};
+
+TEST_P(LongQueryTest, AQueryTooLongToApplyIsRefusedAndOneThatJustFitsAppliesWhole) {
+  addItems({"Smith", "Jones", "Brown"});
+  startQueryBrowse();
+  applyQuery({{QueryWindow::ValueEntry(1), "Sm*"}});
+  ASSERT_THAT(shownNames(), ElementsAre("Smith"));
+
+  // One character too long: the user is told and the window stays open;
+  // cancelled, the browse shows what it showed.
+  screen.press(browseWindow(), QueryButton);
+  int w = queryWindow();
+  for (const auto& [entry, text] : longQuery(61)) screen.type(w, entry, text);
+  screen.answerNextMessage(rt::ButtonOk);
+  screen.press(w, QueryWindow::ApplyButton);
+  ASSERT_EQ(screen.messages().size(), 1u);
+  EXPECT_EQ(screen.messages()[0].title, "QBE Too Long");
+  EXPECT_EQ(screen.messages()[0].text, "The query is too long to be applied. Shorten or remove some of its values.");
+  ASSERT_TRUE(screen.findWindow(QueryWindow::Title)) << "the window stays open";
+  screen.press(w, QueryWindow::CancelButton);
+  EXPECT_EQ(queryResult(), "SUB(ITM:NAME,1,2) = 'Sm'");
+  EXPECT_THAT(shownNames(), ElementsAre("Smith"));
+  EXPECT_EQ(query.Field(1).MIDDLE, "Sm*");
+
+  // At the longest a query may be, every condition reaches the database.
+  applyQuery(longQuery(60));
+  EXPECT_EQ(queryResult().size(), QueryByExample::FilterCapacity);
+  EXPECT_THAT(queryResult(), ::testing::EndsWith("'" + std::string(120, '\'') + "')"));
+  EXPECT_THAT(shownNames(), ElementsAre("Jones"));
+  EXPECT_EQ(screen.messages().size(), 1u) << "nothing more to tell";
+}
+
+TEST_P(QueryBrowseTest, ASavedQueryTooLongToApplyIsRefusedFromThePopup) {
+  addItems({"Smith", "Jones"});
+  for (const char* name : {"CLIP(ITM:NAME)", "LOWER(ITM:NAME)", "UPPER(ITM:NAME)"}) query.AddItem(name, name, "@s20");
+  // Five values of 499 apostrophes: each condition about 1,015 characters.
+  const std::string apostrophes(QueryByExample::ValueCapacity, '\'');
+  ini.AddSector("Items$Long$$Query");
+  ini.PutValue("Query", "Items$Long$$Query", "5");
+  int row = 0;
+  for (const char* name : {"ITM:NAME", "ITM:NUM", "CLIP(ITM:NAME)", "LOWER(ITM:NAME)", "UPPER(ITM:NAME)"})
+    ini.PutValue("Query", "Items$Long$$Query_" + std::to_string(++row), std::string(name) + "," + apostrophes);
+  startQueryBrowse();
+  applyQuery({{QueryWindow::ValueEntry(1), "J*"}});
+  ASSERT_THAT(shownNames(), ElementsAre("Jones"));
+
+  screen.answerNextPopup("Long");
+  screen.answerNextMessage(rt::ButtonOk);
+  screen.rightClick(browseWindow(), ItemList, 1);
+  ASSERT_EQ(screen.messages().size(), 1u);
+  EXPECT_EQ(screen.messages()[0].title, "QBE Too Long");
+  EXPECT_EQ(query.Field(5).MIDDLE, apostrophes) << "the saved query was read";
+  EXPECT_EQ(queryResult(), "SUB(ITM:NAME,1,1) = 'J'");
+  EXPECT_THAT(shownNames(), ElementsAre("Jones"));
+}
+
+TEST_P(QueryBrowseTest, ASavedValueComesBackAsSavedCommasIncluded) {
+  addItems({"Smith, John", "Smith", "Jones"});
+  startQueryBrowse();
+  screen.press(browseWindow(), QueryButton);
+  const int w = queryWindow();
+  screen.type(w, QueryWindow::ValueEntry(1), "Smith, John");
+  screen.type(w, QueryWindow::ValueEntry(2), "<>1,000");
+  screen.type(w, QueryWindow::NameEntry, "Comma");
+  screen.press(w, QueryWindow::SaveAsButton);
+  screen.press(w, QueryWindow::CancelButton);
+  EXPECT_EQ(query.Field(1).MIDDLE, "");
+
+  screen.answerNextPopup("Comma");
+  screen.rightClick(browseWindow(), ItemList, 1);
+  EXPECT_EQ(query.Field(1).MIDDLE, "Smith, John");
+  EXPECT_EQ(query.Field(2).MIDDLE, "<>1,000");
+  EXPECT_EQ(queryResult(), "(ITM:NAME = 'Smith, John') AND (ITM:NUM <> 1000)");
+  EXPECT_THAT(shownNames(), ElementsAre("Smith, John"));
+}
+
+TEST_P(QueryBrowseTest, ASavedQuerysCountIsBelievedOnlyAsFarAsItsRowsExist) {
+  addItems({"Jones", "jolly", "Johan", "Smith"});
+  ini.AddSector("Items$Counted$$Query");
+  ini.PutValue("Query", "Items$Counted$$Query", "5");
+  ini.PutValue("Query", "Items$Counted$$Query_1", "ITM:NAME,Jo*");
+  ini.PutValue("Query", "Items$Counted$$Query_2", "ITM:NUM,>2");
+  startQueryBrowse();
+  screen.answerNextPopup("Counted");
+  screen.rightClick(browseWindow(), ItemList, 1);
+  EXPECT_THAT(screen.messages(), IsEmpty()) << "no rows invented, so no column to report";
+  EXPECT_EQ(queryResult(), "SUB(ITM:NAME,1,2) = 'Jo' AND (ITM:NUM >= 2)");
+  EXPECT_THAT(shownNames(), ElementsAre("Johan"));
+  EXPECT_EQ(rt::getIniValue(iniFile, "Query", "Items$tsMRU$$Query", ""), "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, QueryBrowseTest, ::testing::Values("sqlite", "postgresql"),
+                         rt::test::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, LongQueryTest, ::testing::Values("sqlite", "postgresql"),
                          rt::test::backendName);
 
 }  // namespace

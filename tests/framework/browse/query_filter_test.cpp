@@ -72,6 +72,11 @@ TEST(QueryFilter, EntriesBuildTheseFilterTexts) {
       {{{"ITM:NUM", "@n6", "", "<>", ""}}, "(ITM:NUM <> 0)"},
       {{{"ITM:NUM", "@n6", "", "><5", ""}}, "(ITM:NUM <> 5)"},
       {{{"ITM:NUM", "@n6", "", "<~5", ""}}, "(ITM:NUM ~< 5)"},
+      // "~" is "not": "not unequal" is equal.
+      {{{"ITM:NUM", "@n6", "", "~<>5", ""}}, "(ITM:NUM = 5)"},
+      {{{"ITM:NUM", "@n6", "", "<>~5", ""}}, "(ITM:NUM = 5)"},
+      {{{"ITM:NAME", "@s20", "", "~<>x", ""}}, "(ITM:NAME = 'x')"},
+      {{{"ITM:NAME", "@s20", "", "~<>^smith", ""}}, "(UPPER(ITM:NAME) = 'SMITH')"},
       // Numbers, dates: de-formatted, not quoted.
       {{{"ITM:NUM", "@n6", "", "1,234", ""}}, "(ITM:NUM = 1234)"},
       {{{"ITM:NUM", "n-10.2", "", "-12.50", ""}}, "(ITM:NUM = -12.5)"},
@@ -120,7 +125,7 @@ TEST(QueryFilter, EntriesBuildTheseFilterTexts) {
   }
 }
 
-TEST(QueryFilter, LongValuesAreCutWithoutBreakingTheFilter) {
+TEST(QueryFilter, LongValuesAreCutWithoutBreakingTheFilterAndNoConditionIsDropped) {
   ErrorManager errors;
   // A quoted text stays closed: the apostrophes near its end are doubled
   // whole or left out.
@@ -131,27 +136,35 @@ TEST(QueryFilter, LongValuesAreCutWithoutBreakingTheFilter) {
   EXPECT_EQ(QueryByExample::QuoteText("a'b"), "'a''b'");
   EXPECT_EQ(QueryByExample::QuoteText(std::string(1200, 'x')), "'" + std::string(998, 'x') + "'");
 
-  // Values fill their 499 characters; the filter keeps whole conditions
-  // only, up to its 5000 characters.
-  QueryByExample q;
-  q.Init(errors, "Items", nullptr);
-  for (int n = 0; n < 12; ++n) q.AddItem("ITM:NAME", "Name", "@s20");
-  for (std::size_t n = 1; n <= q.Fields(); ++n) {
-    QueryField f = q.Field(n);
-    f.MIDDLE = std::string(800, static_cast<char>('a' + n));
-    q.PutField(n, f);
+  // Values fill their 499 characters. The filter holds every condition,
+  // however long: one left out would find more than was asked for. Past its
+  // 5000 characters the query does not fit and is not to be applied.
+  // A condition here is 514 characters: nine make 4666, ten 5185.
+  const struct {
+    std::size_t entries;
+    bool fits;
+  } cases[] = {{9, true}, {10, false}, {12, false}};
+  for (const auto& [entries, fits] : cases) {
+    SCOPED_TRACE(entries);
+    QueryByExample q;
+    q.Init(errors, "Items", nullptr);
+    for (std::size_t n = 0; n < entries; ++n) q.AddItem("ITM:NAME", "Name", "@s20");
+    std::string expected;
+    for (std::size_t n = 1; n <= q.Fields(); ++n) {
+      QueryField f = q.Field(n);
+      f.MIDDLE = std::string(800, static_cast<char>('a' + n));
+      q.PutField(n, f);
+      if (!expected.empty()) expected += " AND ";
+      expected += "(ITM:NAME = '" + std::string(QueryByExample::ValueCapacity, static_cast<char>('a' + n)) + "')";
+    }
+    EXPECT_EQ(q.Field(1).MIDDLE.size(), QueryByExample::ValueCapacity);
+    const std::string filter = q.BuildFilter();
+    EXPECT_EQ(filter, expected);
+    std::string error;
+    EXPECT_TRUE(rt::parseFilter(filter, itemRecord(), error)) << error;
+    EXPECT_EQ(q.FilterFits(), fits) << filter.size();
+    q.Kill();
   }
-  EXPECT_EQ(q.Field(1).MIDDLE.size(), QueryByExample::ValueCapacity);
-  const std::string filter = q.BuildFilter();
-  const std::string one = "(ITM:NAME = '" + std::string(499, 'b') + "')";
-  EXPECT_LE(filter.size(), QueryByExample::FilterCapacity);
-  std::string expected = one;
-  for (char c = 'c'; expected.size() + 5 + one.size() <= QueryByExample::FilterCapacity; ++c)
-    expected += " AND (ITM:NAME = '" + std::string(499, c) + "')";
-  EXPECT_EQ(filter, expected);
-  std::string error;
-  EXPECT_TRUE(rt::parseFilter(filter, itemRecord(), error)) << error;
-  q.Kill();
 }
 
 }  // namespace

@@ -191,6 +191,27 @@ TEST_P(ViewManagerTest, AFilterThatDoesNotParseIsReportedAndIgnored) {
   f.childRelations.Close();
 }
 
+TEST_P(ViewManagerTest, AFilterOfAnyLengthReachesTheViewWhole) {
+  addFamilyChild(10, 1, "a");
+  addFamilyChild(10, 2, "b");
+  Family f(errors, 0, 0, 0, 0);
+  initChildList(f);
+  field(f.parentRecord, "PAR:CODE").set(10);
+  // 4999 characters, with the condition that decides at its end: the range
+  // and the parentheses around it take the whole text past 5000.
+  const std::string last = "' AND CHD:NAME = 'a'";
+  std::string filter;
+  while (filter.size() < 4900) filter += "CHD:NAME <> 'zzzzzzzzzzzzzzzzzzzz' AND ";
+  filter += "CHD:NAME <> '" + std::string(4999 - filter.size() - 13 - last.size(), 'z') + last;
+  ASSERT_EQ(filter.size(), 4999u);
+  list.SetFilter(filter);
+  EXPECT_EQ(list.FilterText(), "CHD:PARENT = 10 AND (" + filter + ")");
+  EXPECT_EQ(readAll(f), std::vector<std::string>{"a"});
+  EXPECT_TRUE(screen.messages().empty());
+  list.Kill();
+  f.childRelations.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ViewManagerTest, ::testing::ValuesIn(rt::test::allBackends()),
                          rt::test::backendName);
 

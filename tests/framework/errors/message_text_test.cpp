@@ -92,7 +92,7 @@ TEST_F(MessageTextTest, LaterTableOverridesAndUnknownIdentifierLeavesFirstEntryC
 
   EXPECT_TRUE(errors.FindMessage(ErrNoRecords));
   EXPECT_EQ(errors.ERRORS->current().TITLE, "Mine");
-  EXPECT_EQ(errors.ERRORS->currentPosition(), 40u);
+  EXPECT_EQ(errors.ERRORS->currentPosition(), 41u);
 
   EXPECT_FALSE(errors.FindMessage(29));  // no table holds 29
   EXPECT_EQ(errors.ERRORS->currentPosition(), 0u);
@@ -153,7 +153,7 @@ TEST_F(MessageTextTest, PreviousQuotesOverriddenTextAsStoredAndKeepsEntryCurrent
   ASSERT_TRUE(errors.FindMessage(ErrDuplicateKey));
   EXPECT_EQ(errors.BuildMessageText(),
             "Adding this record creates a duplicate entry for the key: %Message (see FIL:PK_Parent)");
-  EXPECT_EQ(errors.ERRORS->currentPosition(), 40u);
+  EXPECT_EQ(errors.ERRORS->currentPosition(), 41u);
   EXPECT_EQ(errors.ERRORS->current().TITLE, "Duplicate");
 }
 

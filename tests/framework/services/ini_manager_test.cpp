@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "runtime/core/fixed_text.h"
 #include "runtime/settings/ini_file.h"
 
 namespace {
@@ -14,9 +17,9 @@ namespace {
 rt::RecordDescription queryRows() {
   rt::RecordDescription d;
   d.name = "Rows";
-  d.size = 40;
+  d.size = 520;
   d.fields = {{"NAME", "", rt::FieldType::CString, 0, 20, ""},
-              {"VALUE", "", rt::FieldType::CString, 20, 20, ""}};
+              {"VALUE", "", rt::FieldType::CString, 20, 500, ""}};
   return d;
 }
 
@@ -45,6 +48,21 @@ class IniManagerTest : public ::testing::Test {
       q.field(1).set(value);
       q.add();
     }
+  }
+
+  void write(const std::string& text) const { std::ofstream(file_, std::ios::binary) << text; }
+
+  // The rows of a list as read back, each field as text.
+  std::vector<std::vector<std::string>> rowsOf(rt::Queue& q) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 1; i <= q.count(); ++i) {
+      q.get(i);
+      std::vector<std::string> row;
+      for (std::size_t f = 0; f < q.description().fields.size(); ++f)
+        row.push_back(std::string(rt::rtrim(q.field(static_cast<int>(f)).get().toText())));
+      rows.push_back(std::move(row));
+    }
+    return rows;
   }
 
   std::filesystem::path dir_;
@@ -144,6 +162,74 @@ TEST_F(IniManagerTest, DeletedSectorsLeaveTheListAndTheFile) {
   ini.Release();
   EXPECT_EQ(rt::getIniValue(file_, "__Dont_Touch_Me__", "Sectors", ""), "2");
   EXPECT_EQ(rt::getIniValue(file_, "__Dont_Touch_Me__", "Sectors_1", ""), "F,q2,Query");
+}
+
+TEST_F(IniManagerTest, ACountIsBelievedOnlyAsFarAsItsRowsExistAndNothingIsInventedOnRelease) {
+  // Counts a user or another program may leave in the file, over two rows.
+  for (const char* count : {"3", "5", "20000", "2000000000"}) {
+    SCOPED_TRACE(count);
+    write(std::string("[__Dont_Touch_Me__]\nSectors=") + count +
+          "\nSectors_1=F,q1,Query\nSectors_2=F,q2,Query\n\n[Query]\nF$q1$$Query=" + count +
+          "\nF$q1$$Query_1=ITM:NAME,a\nF$q1$$Query_2=ITM:NUM,>2\nF$q1$$Query_4=ITM:GONE,x\n");
+    IniManager ini;
+    ini.Initialise(file_);
+    EXPECT_EQ(rowsOf(*ini.SECTORS), (std::vector<std::vector<std::string>>{{"F", "q1", "Query"}, {"F", "q2", "Query"}}));
+    rt::Queue rows(queryRows());
+    ini.FetchList("Query", "F$q1$$Query", rows, rows.field(0), rows.field(1));
+    EXPECT_EQ(rowsOf(rows), (std::vector<std::vector<std::string>>{{"ITM:NAME", "a"}, {"ITM:NUM", ">2"}}))
+        << "a row after a missing one is not reached";
+    ini.Release();
+    const std::string text = fileText();
+    EXPECT_NE(text.find("Sectors=2\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Sectors_3"), std::string::npos) << text;
+    EXPECT_EQ(text.find(IniManager::Unknown), std::string::npos) << text;
+  }
+}
+
+TEST_F(IniManagerTest, AnyFieldComesBackAsStoredCommasAndBackslashesIncluded) {
+  IniManager ini;
+  ini.Initialise(file_);
+  const std::string values[] = {"plain",  "Smith, John", ",",     ",,a,,", "a\\b",    "a\\",
+                                "\\,",   "x\\\\y",      "\\\\,",  " lead", std::string(499, ','),
+                                std::string(499, '\\')};
+  rt::Queue rows(queryRows());
+  for (const std::string& value : values) {
+    rows.field(0).set("n" + value.substr(0, 18));  // a row's first blanks are the file's
+    rows.field(1).set(value);
+    rows.add();
+  }
+  ini.UpdateList("Query", "F$q$$Query", rows, rows.field(0), rows.field(1));
+  rt::Queue back(queryRows());
+  ini.FetchList("Query", "F$q$$Query", back, back.field(0), back.field(1));
+  EXPECT_EQ(rowsOf(back), rowsOf(rows));
+
+  // Three fields a row, as the sector list has them.
+  rt::Queue sectors(IniManager::SectorDescription());
+  sectors.field(0).set("a,b");
+  sectors.field(1).set("c\\");
+  sectors.field(2).set(",");
+  sectors.add();
+  ini.UpdateList("S", "Three", sectors, sectors.field(0), sectors.field(1), sectors.field(2));
+  rt::Queue threeBack(IniManager::SectorDescription());
+  ini.FetchList("S", "Three", threeBack, threeBack.field(0), threeBack.field(1), threeBack.field(2));
+  EXPECT_EQ(rowsOf(threeBack), (std::vector<std::vector<std::string>>{{"a,b", "c\\", ","}}));
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(ini.FetchField("S", "Three_1", n), rowsOf(sectors)[0][n - 1]);
+  ini.Release();
+}
+
+TEST_F(IniManagerTest, RowsWrittenBeforeFieldsWereEscapedReadAsTheyAlwaysDid) {
+  write("[Query]\nF$q$$Query=5\nF$q$$Query_1=ITM:NAME,C:\\data\\x\nF$q$$Query_2=ITM:NAME,cut,here\n"
+        "F$q$$Query_3=alone\nF$q$$Query_4=ITM:NAME,ends\\\nF$q$$Query_5=ITM:NAME,\n");
+  IniManager ini;
+  ini.Initialise(file_);
+  rt::Queue back(queryRows());
+  ini.FetchList("Query", "F$q$$Query", back, back.field(0), back.field(1));
+  EXPECT_EQ(rowsOf(back), (std::vector<std::vector<std::string>>{{"ITM:NAME", "C:\\data\\x"},
+                                                                 {"ITM:NAME", "cut"},
+                                                                 {"alone", "alone"},
+                                                                 {"ITM:NAME", "ends\\"},
+                                                                 {"ITM:NAME", ""}}));
+  ini.Release();
 }
 
 }  // namespace

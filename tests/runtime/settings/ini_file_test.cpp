@@ -52,6 +52,15 @@ TEST_F(IniFileTest, MissingFileReadsAsDefaultAndIsCreatedOnFirstWrite) {
   EXPECT_EQ(getIniValue(file_, "__dont_touch_me__", "SECTORS", "---Unknown---"), "0");
 }
 
+TEST_F(IniFileTest, AnEmptyValueIsFoundAndAMissingEntryIsNot) {
+  EXPECT_EQ(findIniValue(file_, "S", "e"), std::nullopt) << "no file";
+  write("[S]\ne=\nf = x \n");
+  EXPECT_EQ(findIniValue(file_, "S", "e"), std::optional<std::string>(""));
+  EXPECT_EQ(findIniValue(file_, "s", "F"), std::optional<std::string>("x"));
+  EXPECT_EQ(findIniValue(file_, "S", "g"), std::nullopt);
+  EXPECT_EQ(findIniValue(file_, "T", "e"), std::nullopt);
+}
+
 TEST_F(IniFileTest, WriteKeepsTheRestOfTheFileAsWritten) {
   write("; settings\r\n[Query]\r\nF$q1$$Query = 1\r\n\r\n[Other]\r\nkeep=me\r\n");
 
