@@ -276,7 +276,11 @@ TEST_F(MainProcedureTest, ADatabaseThatCannotBeReachedIsFatalAndTheFrameNeverOpe
   EXPECT_EQ(program_.wait(), 0);
   ASSERT_EQ(screen_.messages().size(), 1u);
   EXPECT_EQ(screen_.messages()[0].title, "File Access Error");
-  EXPECT_THAT(screen_.halts(), ElementsAre(Pair(0, "File Access Error")));
+  // The program's end carries the reason, and a status that says it failed.
+  const std::string shown = screen_.messages()[0].text;
+  const std::string reason = shown.substr(0, shown.rfind("  Press OK to end this application"));
+  EXPECT_THAT(reason, ::testing::HasSubstr("not-a-folder"));
+  EXPECT_THAT(screen_.halts(), ElementsAre(Pair(1, "File Access Error: " + reason)));
   EXPECT_THAT(screen_.timeline(), Not(Contains(::testing::StartsWith("open Application"))));
   EXPECT_THAT(browseEvents.of(), IsEmpty()) << "no browse starts without a frame";
 }
