@@ -78,12 +78,15 @@ void ErrorManager::LoadMessages(std::span<const unsigned char> table) {
 ErrorLevel ErrorManager::HandleSilent() { return LevelSilent; }
 
 ErrorLevel ErrorManager::HandleFatal() {
-  std::string text = BuildMessageText();
-  text += FatalSuffix;
-  cutToMessageSize(text);
+  const std::string text = BuildMessageText();
+  std::string shown = text + std::string(FatalSuffix);
+  cutToMessageSize(shown);
   const std::string title(current().TITLE);
-  rt::message(text, title, rt::IconInformation, rt::ButtonOk, rt::ButtonOk);
-  rt::halt(0, title);
+  rt::message(shown, title, rt::IconInformation, rt::ButtonOk, rt::ButtonOk);
+  // The halt's text goes to the error stream and its level is the exit
+  // status, so a script or a log that started the program learns that it
+  // failed and why, not only the title.
+  rt::halt(FatalExitLevel, title + ": " + text);
   return LevelFatal;
 }
 

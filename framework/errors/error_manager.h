@@ -19,6 +19,8 @@ class ErrorManager {
   static constexpr std::size_t FieldCapacity = 254;
   // Longest finished message text.
   static constexpr std::size_t MessageTextCapacity = 1999;
+  // The exit status of a program ended by a fatal message (a normal end is 0).
+  static constexpr int FatalExitLevel = 1;
 
   ErrorManager() = default;
   ErrorManager(const ErrorManager&) = delete;

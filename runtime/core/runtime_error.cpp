@@ -1,5 +1,7 @@
 #include "runtime/core/runtime_error.h"
 
+#include "runtime/core/passwords.h"
+
 namespace rt {
 namespace {
 thread_local RuntimeError current;
@@ -13,9 +15,11 @@ const std::string& fileErrorText() { return current.fileText; }
 
 void setError(int code, std::string text, std::string fileCode, std::string fileText) {
   current.code = code;
-  current.text = text.empty() ? standardErrorText(code) : std::move(text);
+  // The drivers' texts are cleaned here, once for every driver, before any
+  // message can be made of them.
+  current.text = text.empty() ? standardErrorText(code) : withoutPasswords(text);
   current.fileCode = std::move(fileCode);
-  current.fileText = std::move(fileText);
+  current.fileText = withoutPasswords(fileText);
 }
 
 void clearError() { current = RuntimeError{}; }

@@ -38,7 +38,8 @@ const std::string& errorText();
 const std::string& fileErrorCode();
 const std::string& fileErrorText();
 
-// Set by runtime operations. An empty text takes the standard text of the code.
+// Set by runtime operations. An empty text takes the standard text of the
+// code. Passwords in the texts are hidden (passwords.h).
 void setError(int code, std::string text = {}, std::string fileCode = {}, std::string fileText = {});
 void clearError();
 

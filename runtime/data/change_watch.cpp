@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/data/database_location.h"
 
 namespace rt {
 
@@ -86,6 +87,7 @@ std::unique_ptr<ChangeSubscription> watchTable(const DatabaseTarget& target, con
   if (!database) {
     database = std::make_unique<WatchedDatabase>();
     WatchedDatabase* watched = database.get();
+    rememberPasswordsOf(target);
     database->source = factory->second(target, [watched](std::string_view t) { watched->report(t); });
   }
   if (!database->source || (!database->tables.contains(table) && !database->source->watch(table))) {

@@ -87,6 +87,8 @@ std::shared_ptr<Connection> threadConnection(const DatabaseTarget& target) {
     setError(FileDriverError, {}, "no driver", "No database driver for \"" + target.backend + "\" is built in");
     return nullptr;
   }
+  // Before the driver sees the target, so that none of its texts can show them.
+  rememberPasswordsOf(target);
   std::shared_ptr<Connection> c = found->second(target);
   if (c) mine[key] = c;
   return c;

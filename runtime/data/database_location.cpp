@@ -3,11 +3,15 @@
 #include "runtime/core/data_directory.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "runtime/core/latin1_text.h"
+#include "runtime/core/passwords.h"
 
 namespace rt {
 namespace {
@@ -19,6 +23,7 @@ struct Settings {
   std::optional<DatabaseTarget> override;
   std::string firstDatabase;
   OwnerString firstOwner;
+  DataSourceReader dataSource;
 };
 
 Settings& settings() {
@@ -49,7 +54,65 @@ struct UrlParts {
   }
 };
 
+// The keyword=value pairs of an ODBC connection string, keywords
+// upper-cased, a braced value without its braces.
+std::vector<std::pair<std::string, std::string>> odbcAttributes(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t equals = text.find('=', i);
+    std::size_t end = text.find(';', i);
+    if (equals == std::string_view::npos || equals > end) {  // a part without a value
+      i = end == std::string_view::npos ? text.size() : end + 1;
+      continue;
+    }
+    std::string keyword = upperAscii(trimBlanks(text.substr(i, equals - i)));
+    std::size_t start = equals + 1;
+    while (start < text.size() && text[start] == ' ') ++start;
+    std::string value;
+    if (start < text.size() && text[start] == '{') {
+      const std::size_t close = std::min(text.find('}', start), text.size());
+      value = text.substr(start + 1, close - start - 1);
+      end = close < text.size() ? text.find(';', close) : std::string_view::npos;
+    } else {
+      value = trimBlanks(text.substr(start, end == std::string_view::npos ? end : end - start));
+    }
+    out.emplace_back(std::move(keyword), std::move(value));
+    i = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  return out;
+}
+
+// A URL's percent-encoded part as the library decodes it; the text as it
+// is when it is not well encoded.
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+      return std::string(text);
+    out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+    i += 2;
+  }
+  return out;
+}
+
+void rememberEncoded(std::string_view password) {
+  rememberPassword(password);
+  rememberPassword(percentDecoded(password));
+}
+
 }  // namespace
+
+void setDataSourceReader(DataSourceReader reader) {
+  Settings& s = settings();
+  std::lock_guard lock(s.mutex);
+  s.dataSource = std::move(reader);
+}
 
 OwnerString OwnerString::parse(std::string_view text) {
   OwnerString o;
@@ -80,34 +143,82 @@ DatabaseTarget resolveDatabase(std::string_view owner) {
   std::string url = env("TARSK_DATABASE_URL");
   if (!url.empty()) return {"postgresql", url};
   std::string odbc = env("TARSK_ODBC_SOURCE");
-  if (!odbc.empty()) return {"odbc", odbcConnectionString(odbc, parts)};
+  if (!odbc.empty()) return {"odbc", odbcConnectionString(odbc, parts, s.dataSource)};
   return {"sqlite", dataDirectory() + "/" + database + ".sqlite"};
 }
 
-std::string odbcConnectionString(std::string_view setting, const OwnerString& owner) {
+std::string odbcConnectionString(std::string_view setting, const OwnerString& owner,
+                                 const DataSourceReader& dataSource) {
   std::string text(trimBlanks(setting));
   if (text.find('=') == std::string::npos) text = "DSN=" + text;
-  // The keywords the setting already has, upper-cased, each with its "=".
-  std::string named = ";";
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view part = std::string_view(text).substr(start, end - start);
-    named += upperAscii(trimBlanks(part.substr(0, part.find('=')))) + "=;";
-    start = end + 1;
-  }
-  auto has = [&](const char* keyword) { return named.find(std::string(";") + keyword + "=;") != std::string::npos; };
+  const auto attributes = odbcAttributes(text);
+  std::string dsn;
+  for (const auto& [keyword, value] : attributes)
+    if (keyword == "DSN") dsn = value;
+  // What the setting, or else the data source's entry, gives the first of
+  // these keywords that either names.
+  auto named = [&](std::initializer_list<std::string_view> keywords) -> std::optional<std::string> {
+    for (std::string_view k : keywords)
+      for (const auto& [keyword, value] : attributes)
+        if (keyword == upperAscii(k)) return value;
+    if (!dsn.empty() && dataSource)
+      for (std::string_view k : keywords)
+        if (std::string value = dataSource(dsn, k); !value.empty()) return value;
+    return std::nullopt;
+  };
   auto add = [&](const char* keyword, const std::string& value) {
     if (value.empty()) return;
     if (!text.empty() && text.back() != ';') text += ';';
     text += odbcAttribute(keyword, value);
   };
-  if (!has("DSN") && !has("SERVER") && !has("SERVERNAME"))
+  if (!named({"DSN", "Server", "Servername"}))
     add("Server", lowerAscii(owner.server) == "(local)" ? std::string("localhost") : owner.server);
-  if (!has("DATABASE")) add("Database", owner.database);
-  if (!has("UID") && !has("USERNAME")) add("UID", owner.login);
-  if (!has("PWD") && !has("PASSWORD")) add("PWD", owner.password);
+  if (!named({"Database"})) add("Database", owner.database);
+  // The owner's password belongs to the owner's login: it goes only with it.
+  if (!named({"UID", "Username", "User"})) {
+    add("UID", owner.login);
+    if (!named({"PWD", "Password"})) add("PWD", owner.password);
+  }
+  // The PostgreSQL driver (as installed: "PostgreSQL Unicode", or its file
+  // psqlodbcw.so) logs every statement and value to a file anyone may read
+  // in the temporary folder when its set-up says so, as Debian's does.
+  const std::string driver = lowerAscii(named({"Driver"}).value_or(std::string()));
+  if ((driver.find("postgres") != std::string::npos || driver.find("psqlodbc") != std::string::npos) &&
+      !named({"CommLog", "B3"}))
+    add("CommLog", "0");
   return text;
+}
+
+void rememberPasswordsOf(const DatabaseTarget& target) {
+  const std::string& location = target.location;
+  if (target.backend == "postgresql") {
+    const UrlParts at(location);
+    const std::string_view authority = std::string_view(location).substr(at.authority, at.slash - at.authority);
+    // The user information runs to the last "@": a library that stops at
+    // the first shows the rest as the host.
+    if (const std::size_t user = authority.rfind('@'); user != std::string_view::npos)
+      if (const std::size_t colon = authority.find(':'); colon < user)
+        rememberEncoded(authority.substr(colon + 1, user - colon - 1));
+    for (std::size_t p = at.query; p < location.size();) {
+      const std::size_t end = std::min(location.find('&', p + 1), location.size());
+      const std::string_view parameter = std::string_view(location).substr(p + 1, end - p - 1);
+      if (lowerAscii(parameter.substr(0, 9)) == "password=") rememberEncoded(parameter.substr(9));
+      p = end;
+    }
+  } else if (target.backend == "odbc") {
+    DataSourceReader dataSource;
+    {
+      Settings& s = settings();
+      std::lock_guard lock(s.mutex);
+      dataSource = s.dataSource;
+    }
+    const std::string text = location.find('=') == std::string::npos ? "DSN=" + location : location;
+    for (const auto& [keyword, value] : odbcAttributes(text)) {
+      if (keyword == "PWD" || keyword == "PASSWORD") rememberPassword(value);
+      if (keyword == "DSN" && dataSource)
+        for (const char* k : {"PWD", "Password"}) rememberPassword(dataSource(value, k));
+    }
+  }
 }
 
 std::string withDatabaseName(std::string_view url, std::string_view database) {

@@ -7,6 +7,7 @@
 // to that server instead, and TARSK_ODBC_SOURCE (an ODBC data source's name
 // or a whole connection string) to an ODBC data source, with the owner
 // string supplying what the setting leaves out.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +29,26 @@ struct DatabaseTarget {
 // database part) means the database that the first owner string named.
 DatabaseTarget resolveDatabase(std::string_view owner);
 
-// The ODBC connection string for an owner string: the setting (a data
-// source's name, or a connection string) with the owner's database, login
-// and password added where it names none, and the owner's server where it
-// names neither a data source nor a server ("(LOCAL)" is this machine).
-std::string odbcConnectionString(std::string_view setting, const OwnerString& owner);
+// What an ODBC data source's own entry (odbc.ini) says for a keyword;
+// empty when it says nothing. The ODBC backend installs its reader when it
+// is registered; until then a data source names nothing.
+using DataSourceReader = std::function<std::string(std::string_view dataSource, std::string_view keyword)>;
+void setDataSourceReader(DataSourceReader reader);
+
+// The ODBC connection string for an owner string. What the setting (a data
+// source's name, or a connection string) or the data source's own entry
+// names wins; the owner's database and login fill in only what neither
+// names (its password only with its login), and the owner's server only
+// where neither names a data source nor a server ("(LOCAL)" is this machine). A PostgreSQL driver is
+// asked for no communication log unless one of them asks for it.
+std::string odbcConnectionString(std::string_view setting, const OwnerString& owner,
+                                 const DataSourceReader& dataSource);
+
+// Makes the passwords a target carries known to the runtime error
+// (runtime/core/passwords.h), so that no text of its driver can show them:
+// a URL's user information or password, an ODBC PWD or Password, or that
+// of the data source the ODBC setting names. Called before connecting.
+void rememberPasswordsOf(const DatabaseTarget& target);
 
 // Sends every database to one target instead (tests, tools); nullopt goes
 // back to the environment's setting.

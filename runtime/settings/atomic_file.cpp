@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "runtime/core/private_files.h"
+
 namespace rt {
 namespace {
 
@@ -94,15 +96,15 @@ bool writeWholeFile(const std::string& path, std::string_view contents) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, PrivateFileMode);
     if (fd < 0 && errno != EEXIST) return false;
   }
   FileDescriptor file(fd);
   if (!file.valid()) return false;
 
   struct stat existing {};
-  bool ok = true;
-  if (::stat(target.c_str(), &existing) == 0) ok = ::fchmod(file.get(), existing.st_mode & 07777) == 0;
+  const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : PrivateFileMode;
+  bool ok = ::fchmod(file.get(), mode) == 0;
   ok = ok && writeAll(file.get(), contents) && ::fsync(file.get()) == 0;
   ok = file.close() && ok;
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;

@@ -12,8 +12,8 @@ namespace rt {
 // exists but cannot be read (so that a caller never mistakes it for empty).
 std::optional<std::string> readWholeFile(const std::string& path);
 
-// Replaces the file's contents, keeping its permissions (a new file gets the
-// usual ones for the process's umask). A symbolic link is followed, not
+// Replaces the file's contents, keeping its permissions (a new file is
+// private: 0600, whatever the umask). A symbolic link is followed, not
 // replaced. False when anything failed; the old file is then untouched.
 bool writeWholeFile(const std::string& path, std::string_view contents);
 

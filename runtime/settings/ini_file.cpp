@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "runtime/core/data_directory.h"
+#include "runtime/core/private_files.h"
 
 #include "runtime/settings/atomic_file.h"
 #include "runtime/settings/ini_text.h"
@@ -44,8 +45,8 @@ bool putIniValue(const std::string& file, std::string_view section, std::string_
   if (!text.setValue(section, entry, value)) return false;
   const std::string updated = text.text();
   if (updated == *contents) return true;
-  std::error_code ignored;  // a folder that cannot be made fails the write below
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  // A folder that cannot be made fails the write below.
+  (void)makePrivateFolder(std::filesystem::path(path).parent_path().string());
   return writeWholeFile(path, updated);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -276,9 +277,69 @@ TEST_F(MainProcedureTest, ADatabaseThatCannotBeReachedIsFatalAndTheFrameNeverOpe
   EXPECT_EQ(program_.wait(), 0);
   ASSERT_EQ(screen_.messages().size(), 1u);
   EXPECT_EQ(screen_.messages()[0].title, "File Access Error");
-  EXPECT_THAT(screen_.halts(), ElementsAre(Pair(0, "File Access Error")));
+  // The program's end carries the reason, and a status that says it failed.
+  const std::string shown = screen_.messages()[0].text;
+  const std::string reason = shown.substr(0, shown.rfind("  Press OK to end this application"));
+  EXPECT_THAT(reason, ::testing::HasSubstr("not-a-folder"));
+  EXPECT_THAT(screen_.halts(), ElementsAre(Pair(1, "File Access Error: " + reason)));
   EXPECT_THAT(screen_.timeline(), Not(Contains(::testing::StartsWith("open Application"))));
   EXPECT_THAT(browseEvents.of(), IsEmpty()) << "no browse starts without a frame";
+}
+
+// Whatever keeps the program from its database, it ends after the one
+// fatal message with a failing status and the message's title and text as
+// the reason, and no text shows a password that the target carried.
+TEST_F(MainProcedureTest, EveryFatalStartEndsWithTheReasonAndAFailingStatusAndShowsNoPassword) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& dataDir)> prepare;
+    const char* reason;  // found in the message
+    const char* secret;  // found nowhere
+  };
+  const Case cases[] = {
+      {"unreachable server",
+       [](const auto&) { rt::overrideDatabase(rt::DatabaseTarget{"postgresql", "postgresql://u@/db?host=/nonexistent-tarsk"}); },
+       "nonexistent-tarsk", nullptr},
+      {"not a database",
+       [](const auto& dir) {
+         std::ofstream(dir / "junk.sqlite") << std::string(4096, 'x');
+         useDatabaseAt(dir / "junk.sqlite");
+       },
+       "not a database", nullptr},
+      // A folder nobody may create files in, whoever runs the test.
+      {"a read-only folder", [](const auto&) { useDatabaseAt("/proc/self/SQL7Test.sqlite"); }, "/proc/self", nullptr},
+      {"a malformed URL's password",
+       [](const auto&) {
+         rt::overrideDatabase(rt::DatabaseTarget{"postgresql", "postgresql://user:Secr%ZZet-4821@127.0.0.1/db"});
+       },
+       "percent-encoded", "ZZet-4821"},
+      {"a password taken for the host",
+       [](const auto&) {
+         rt::overrideDatabase(rt::DatabaseTarget{"postgresql", "postgresql://user:Rw@Secret-4821@127.0.0.1/db"});
+       },
+       "could not translate host name", "Secret-4821"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare(dataDir_);
+    const std::size_t boxesBefore = screen_.messages().size(), haltsBefore = screen_.halts().size();
+    rt::Program program([] { return ProgramEntry(mainParts); });
+    screen_.answerNextMessage(rt::ButtonOk);
+    program.start();
+    program.wait();
+    const auto boxes = screen_.messages();
+    const auto halts = screen_.halts();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    ASSERT_EQ(halts.size(), haltsBefore + 1);
+    const rt::MessageBoxShown& box = boxes.back();
+    const std::string reason = box.text.substr(0, box.text.rfind("  Press OK to end this application"));
+    EXPECT_THAT(reason, ::testing::HasSubstr(c.reason));
+    EXPECT_EQ(halts.back(), std::pair(1, box.title + ": " + reason));
+    if (c.secret) {
+      EXPECT_THAT(box.text, Not(::testing::HasSubstr(c.secret)));
+      EXPECT_THAT(halts.back().second, Not(::testing::HasSubstr(c.secret)));
+    }
+  }
 }
 
 TEST_F(MainProcedureTest, AToolbarPressWithNoChildWindowOpenIsIgnored) {

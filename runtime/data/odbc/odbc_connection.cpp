@@ -1,11 +1,15 @@
 #include "runtime/data/odbc/odbc_connection.h"
 
+#include <odbcinst.h>
+
 #include <algorithm>
 
+#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/odbc/statement_split.h"
 #include "runtime/data/server_sql.h"
+#include "runtime/data/sqlite/sqlite_schema.h"
 
 namespace rt {
 namespace {
@@ -32,6 +36,29 @@ void latin1Of(std::u16string_view wide, std::string& out) {
 
 SQLWCHAR* wideText(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 SQLCHAR* narrowText(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
+
+// SQLite's driver takes a ";" in a comment for the start of a second
+// statement; the schema's comments are whole lines.
+std::string withoutCommentLines(const std::string& sql) {
+  std::string out;
+  for (std::size_t start = 0; start < sql.size();) {
+    const std::size_t end = std::min(sql.find('\n', start), sql.size());
+    const std::string_view line = trimBlanks(std::string_view(sql).substr(start, end - start));
+    if (line.rfind("--", 0) != 0) out.append(line).push_back('\n');
+    start = end + 1;
+  }
+  return out;
+}
+
+// A data source's entry as the driver manager finds it: the user's odbc.ini
+// (or the one ODBCINI names), then the machine's.
+std::string dataSourceEntry(std::string_view dataSource, std::string_view keyword) {
+  char value[1024] = {};
+  const std::string section(dataSource), entry(keyword);
+  const int length = SQLGetPrivateProfileString(section.c_str(), entry.c_str(), "", value, sizeof value, "odbc.ini");
+  return length > 0 ? std::string(value, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof value - 1))
+                    : std::string();
+}
 
 }  // namespace
 
@@ -102,9 +129,16 @@ std::shared_ptr<Connection> OdbcConnection::connect(const DatabaseTarget& target
     case OdbcServer::SqlServer:
       if (!c->runDirect("SET NOCOUNT ON", none)) return nullptr;
       break;
-    // The driver's own wait is long; the program waits as its native driver does.
+    // The driver's own wait is long; the program waits as its native driver
+    // does, and a file without tables (the driver makes a missing one
+    // empty) gets the program's, as from the native driver.
     case OdbcServer::SQLite:
       if (!c->runDirect("PRAGMA busy_timeout = " + std::to_string(kDefaultBusyMilliseconds), none)) return nullptr;
+      if (!c->runDirect("SELECT count(*) FROM sqlite_master", none)) return nullptr;
+      if (none.size() == 1 && none[0].size() == 1 &&
+          (none[0][0].isNumber() ? none[0][0].integer == 0 : none[0][0].text == "0"))
+        for (const std::string& statement : splitStatements(sqliteSchema()))
+          if (!c->runDirect(withoutCommentLines(statement), none)) return nullptr;
       break;
   }
   clearError();
@@ -496,6 +530,9 @@ void OdbcConnection::release(const std::string& table, const std::string& record
   }
 }
 
-void registerOdbcBackend() { registerBackend("odbc", &OdbcConnection::connect); }
+void registerOdbcBackend() {
+  registerBackend("odbc", &OdbcConnection::connect);
+  setDataSourceReader(&dataSourceEntry);
+}
 
 }  // namespace rt

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "runtime/core/latin1_text.h"
+#include "runtime/core/private_files.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sqlite/sqlite_change_source.h"
@@ -50,9 +51,11 @@ std::shared_ptr<Connection> SqliteConnection::connect(const DatabaseTarget& targ
   const std::string& path = target.location;
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
+  // A new file is made private before SQLite opens it: its journal files
+  // take its permissions. Should either step fail, the open below reports it.
   if (!exists) {
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (makePrivateFolder(parent)) (void)makePrivateFile(path);
   }
   sqlite3* raw = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);

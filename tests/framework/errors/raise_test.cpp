@@ -84,7 +84,8 @@ TEST_F(RaiseTest, InternalLevelShowsTheFatalSentenceAndEndsTheProgram) {
   EXPECT_EQ(box.title, "File Usage Error");
   EXPECT_EQ(box.icon, rt::IconInformation);
   EXPECT_EQ(box.buttons, rt::ButtonOk);
-  EXPECT_EQ(screen.halts(), (Halts{{0, "File Usage Error"}}));
+  EXPECT_EQ(screen.halts(),
+            (Halts{{ErrorManager::FatalExitLevel, "File Usage Error: Attempt to use file (dbo.child) before it was opened"}}));
 }
 
 TEST_F(RaiseTest, FatalLevelReportsTheCapturedDriverErrorAndEndsTheProgram) {
@@ -94,7 +95,26 @@ TEST_F(RaiseTest, FatalLevelReportsTheCapturedDriverErrorAndEndsTheProgram) {
   EXPECT_EQ(errors.RaiseCurrent(ErrOpenFailed), LevelFatal);
   EXPECT_EQ(onlyBox().text,
             "File (dbo.Parent) could not be opened.  Error: could not connect to server (08001)." + FatalSentence);
-  EXPECT_EQ(screen.halts(), (Halts{{0, "File Access Error"}}));
+  EXPECT_EQ(screen.halts(), (Halts{{ErrorManager::FatalExitLevel,
+                                     "File Access Error: File (dbo.Parent) could not be opened.  Error: could not "
+                                     "connect to server (08001)."}}));
+}
+
+// Without a test's halt handler the process ends: with a status that says
+// it failed, and with the reason on its error stream for a script or a log.
+TEST(FatalEnd, TheProcessEndsWithAFailingStatusAndTheWholeMessageOnItsErrorStream) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ErrorManager errors;
+        errors.Initialise();
+        errors.SetFileName("dbo.Parent");
+        rt::setError(90, "File System Error", "08001", "could not connect to server");
+        errors.RaiseCurrent(ErrOpenFailed);
+      },
+      testing::ExitedWithCode(1),
+      "File Access Error: File \\(dbo.Parent\\) could not be opened.  Error: could not connect to server "
+      "\\(08001\\)\\.\n");
 }
 
 struct LevelCase {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,29 @@ TEST_F(IniFileTest, ReplacesTheFileInPlaceKeepingLinkAndPermissionsAndNoTemporar
   std::vector<std::string> names = filesInDirectory();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"link.INI", "tarsk.INI"}));
+}
+
+// The settings are the user's own: folders and a file the write makes are
+// private whatever the umask, while an existing folder keeps its permissions.
+TEST_F(IniFileTest, AFolderAndFileTheWriteMakesArePrivateWhateverTheUmask) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
+    SCOPED_TRACE(mask);
+    const fs::path made = dir_ / ("umask" + std::to_string(mask));
+    const std::string file = (made / "inner" / "tarsk.INI").string();
+    const mode_t previous = ::umask(mask);
+    const bool written = putIniValue(file, "Preferences", "LiveLists", "0");
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    for (const auto& [path, mode] : {std::pair{made.string(), 0700}, {(made / "inner").string(), 0700}, {file, 0600}}) {
+      struct stat s {};
+      ASSERT_EQ(::stat(path.c_str(), &s), 0) << path;
+      EXPECT_EQ(s.st_mode & 07777, static_cast<mode_t>(mode)) << path;
+    }
+  }
+  struct stat s {};
+  ASSERT_EQ(::stat(dir_.c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 07777, 0755u) << "a folder that was there is left as it is";
 }
 
 TEST_F(IniFileTest, RefusedValueOrUnreadableFileChangesNothing) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "runtime/data/database_location.h"
 
@@ -29,7 +32,41 @@ TEST(OdbcSource, TheOwnerStringFillsInWhatTheSettingLeavesOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
-    EXPECT_EQ(odbcConnectionString(c.setting, OwnerString::parse(c.owner)), c.expected);
+    EXPECT_EQ(odbcConnectionString(c.setting, OwnerString::parse(c.owner), {}), c.expected);
+  }
+}
+
+TEST(OdbcSource, WhatTheDataSourcesEntryNamesWinsOverTheOwnerString) {
+  // Entries as odbc.ini would hold them.
+  const std::map<std::pair<std::string, std::string>, std::string> entries = {
+      {{"PG", "Driver"}, "PostgreSQL Unicode"}, {{"PG", "Database"}, "tarskdb"}, {{"PG", "Username"}, "postgres"},
+      {{"LITE", "Driver"}, "SQLite3"},          {{"LITE", "Database"}, "/data/records.sqlite"},
+      {{"LOGGED", "Driver"}, "PostgreSQL ANSI"}, {{"LOGGED", "CommLog"}, "1"},
+      {{"TDS", "Driver"}, "FreeTDS"},            {{"TDS", "PWD"}, "pw"},
+  };
+  const DataSourceReader reader = [&](std::string_view dataSource, std::string_view keyword) {
+    const auto found = entries.find({std::string(dataSource), std::string(keyword)});
+    return found == entries.end() ? std::string() : found->second;
+  };
+  struct Case {
+    const char* setting;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"PG", "DSN=PG;CommLog=0"},
+      {"LITE", "DSN=LITE;UID=sa;PWD=pw0"},
+      {"LOGGED", "DSN=LOGGED;Database=SQL7Test;UID=sa;PWD=pw0"},
+      {"TDS", "DSN=TDS;Database=SQL7Test;UID=sa"},
+      // The setting's own keywords win too, and may ask for the log.
+      {"DSN=PG;CommLog=1;Database=other", "DSN=PG;CommLog=1;Database=other"},
+      {"Driver=/usr/lib/odbc/psqlodbcw.so;Servername=/run/pg;Username=me;Password=x",
+       "Driver=/usr/lib/odbc/psqlodbcw.so;Servername=/run/pg;Username=me;Password=x;Database=SQL7Test;CommLog=0"},
+      // A data source nobody has set up names nothing.
+      {"NOSUCH", "DSN=NOSUCH;Database=SQL7Test;UID=sa;PWD=pw0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    EXPECT_EQ(odbcConnectionString(c.setting, OwnerString::parse("(LOCAL),SQL7Test,sa,pw0"), reader), c.expected);
   }
 }
 
