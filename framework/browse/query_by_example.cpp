@@ -5,7 +5,7 @@
 
 #include "framework/browse/query_window.h"
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/picture.h"
 
 namespace {
@@ -17,7 +17,7 @@ std::string cut(std::string_view text, std::size_t capacity) { return std::strin
 
 bool isStringPicture(std::string_view picture) { return !picture.empty() && rt::upperAscii(picture[0]) == 'S'; }
 
-bool containsUpper(std::string_view name) { return rt::upperAscii(name).find("UPPER(") != std::string::npos; }
+bool containsUpper(std::string_view name) { return rt::upperText(name).find("UPPER(") != std::string::npos; }
 
 // A value that may stand bare in a filter: a plain decimal number. Anything
 // else - a number that did not fit its picture, a text under an empty
@@ -168,11 +168,11 @@ void QueryByExample::MergeOperator(const QueryField& field, std::string& picture
   c.op = op;
   if (!c.value.empty() && c.value.front() == '^') {
     c.upper = true;
-    c.value = rt::upperAscii(std::string_view(c.value).substr(1));
+    c.value = rt::upperText(std::string_view(c.value).substr(1));
   }
   if (containsUpper(field.NAME)) {
     c.upper = true;
-    c.value = rt::upperAscii(c.value);
+    c.value = rt::upperText(c.value);
   }
   if (field.FORCEEDITPICTURE && !isStringPicture(picture)) {
     c.upper = false;
@@ -218,7 +218,7 @@ bool QueryByExample::NextCondition(const QueryField& field, bool second, std::st
     }
     if (!c.value.empty() && c.value.front() == '^') {
       c.upper = true;
-      c.value = rt::upperAscii(std::string_view(c.value).substr(1));
+      c.value = rt::upperText(std::string_view(c.value).substr(1));
     }
     if (!picture.empty() && !field.FORCEEDITPICTURE && c.op != Contains && c.op != Begins) Deformat(picture, c);
   }
@@ -242,7 +242,7 @@ std::string QueryByExample::BuildFilter() {
         }
         if (c.op == "<>" && c.value.empty() && !isStringPicture(picture)) c.value = "0";
         if (c.upper) {
-          c.value = rt::upperAscii(c.value);
+          c.value = rt::upperText(c.value);
           if (!c.value.empty() && c.value.front() == '^') c.value.erase(0, 1);
           if (!containsUpper(expression)) expression = "UPPER(" + expression + ")";
         }

@@ -203,14 +203,7 @@ void AnyRef::set(const Value& value) const {
     }
     case FieldType::String: storeBlankPadded(target, value.toText()); return;
     case FieldType::CString: storeZeroTerminated(target, value.toText()); return;
-    case FieldType::PString: {
-      const std::string text = value.toText();
-      const std::size_t n = std::min(text.size(), textCapacity(type_, size_));
-      std::memset(at, 0, size_);
-      at[0] = static_cast<std::byte>(n);
-      if (n > 0) std::memcpy(at + 1, text.data(), n);
-      return;
-    }
+    case FieldType::PString: storeLengthPrefixed(target, value.toText()); return;
     default: storeInteger(at, size_, value.toInteger()); return;
   }
 }
@@ -240,13 +233,18 @@ void AnyRef::clear(int how) const {
   if (isTextType(type_)) {
     const std::size_t capacity = textCapacity(type_, size_);
     if (how > 0) {
-      std::memset(at, 0, size_);
-      if (type_ == FieldType::PString) {
-        at[0] = static_cast<std::byte>(capacity);
-        std::memset(at + 1, 0xFF, capacity);
-      } else {
-        std::memset(at, 0xFF, capacity);
+      // The highest code point, as often as it fits, orders after every
+      // text the field can hold, and is UTF-8 that any database takes;
+      // bytes too few for it take the highest character that fits them.
+      static constexpr std::string_view highest[] = {"", "\x7F", "\xDF\xBF", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF"};
+      std::memset(at, type_ == FieldType::String ? ' ' : 0, size_);
+      std::byte* text = type_ == FieldType::PString ? at + 1 : at;
+      for (std::size_t i = 0; i < capacity;) {
+        const std::string_view c = highest[std::min<std::size_t>(capacity - i, 4)];
+        std::memcpy(text + i, c.data(), c.size());
+        i += c.size();
       }
+      if (type_ == FieldType::PString) at[0] = static_cast<std::byte>(capacity);
     } else if (how == 0 && type_ == FieldType::String) {
       std::memset(at, ' ', size_);
     } else {

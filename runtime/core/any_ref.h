@@ -81,7 +81,7 @@ class AnyRef {
   bool isBlank() const { return get().isBlank(); }
 
   // 0: the type's blank (spaces, empty text, zero). +1: the highest value
-  // (texts all 0xFF bytes, numbers the type's maximum). -1: the lowest
+  // (texts filled with U+10FFFF, numbers the type's maximum). -1: the lowest
   // (texts all zero bytes, numbers the type's minimum).
   void clear(int how = 0) const;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {

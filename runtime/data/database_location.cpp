@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -93,7 +93,7 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
     std::size_t end = text.find(';', start);
     if (end == std::string::npos) end = text.size();
     std::string_view part = std::string_view(text).substr(start, end - start);
-    named += upperAscii(trimBlanks(part.substr(0, part.find('=')))) + "=;";
+    named += upperText(trimBlanks(part.substr(0, part.find('=')))) + "=;";
     start = end + 1;
   }
   auto has = [&](const char* keyword) { return named.find(std::string(";") + keyword + "=;") != std::string::npos; };
@@ -103,7 +103,7 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
     text += odbcAttribute(keyword, value);
   };
   if (!has("DSN") && !has("SERVER") && !has("SERVERNAME"))
-    add("Server", lowerAscii(owner.server) == "(local)" ? std::string("localhost") : owner.server);
+    add("Server", lowerText(owner.server) == "(local)" ? std::string("localhost") : owner.server);
   if (!has("DATABASE")) add("Database", owner.database);
   if (!has("UID") && !has("USERNAME")) add("UID", owner.login);
   if (!has("PWD") && !has("PASSWORD")) add("PWD", owner.password);

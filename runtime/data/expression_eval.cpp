@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -73,7 +73,7 @@ SqlValue arithmetic(const std::string& op, const SqlValue& x, const SqlValue& y)
   return d == 0 ? SqlValue::ofInteger(0) : SqlValue::ofReal(std::fmod(a.asReal(), d));
 }
 
-std::string caseOf(const std::string& s, bool up) { return up ? upperAscii(s) : lowerAscii(s); }
+std::string caseOf(const std::string& s, bool up) { return up ? upperText(s) : lowerText(s); }
 
 // A plain rendering of a value in a picture: texts cut to a @s width,
 // numbers with the picture's decimals. Enough for filters; screens format

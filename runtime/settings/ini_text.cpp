@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {

@@ -172,7 +172,7 @@ TEST_P(QueryStatementsTest, TypedValuesCarryingSqlRunOnlyTheStatementsOfPlainOne
       {"O'Neil", {"O'Neil"}},
       {"*'; DROP TABLE TItem; --", {}},
       {"*;", {"a;b"}},
-      {"\xE9\xFF;'", {}},
+      {"é€;'", {}},
       {std::string("a\0;b", 4), {}},
   };
   for (const Case& c : cases) {

@@ -368,7 +368,7 @@ TEST_P(FileConformance, PositionsResetAndRegetByKeyAndByFile) {
 
 TEST_P(FileConformance, TextsSurviveByteForByte) {
   openFile(parents);
-  const std::vector<std::string> names{"caf\xE9", "\xC4\xD6\xDC\xFF", "a'b;c\"d", "tab\tx", "  lead"};
+  const std::vector<std::string> names{"café", "ÄÖÜÿ", "Dvořák", "東京", "Zoë €5", "😀", "a'b;c\"d", "tab\tx", "  lead"};
   for (const auto& n : names) addParent(n);
   EXPECT_EQ(parentNames(), names);
   // A fixed text of ten characters keeps all ten.

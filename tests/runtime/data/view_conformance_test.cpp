@@ -128,10 +128,11 @@ TEST_P(ViewConformance, DescendingAndCaseFreeOrders) {
 }
 
 TEST_P(ViewConformance, TextsOrderByteWise) {
-  for (const char* n : {"\xE9t\xE9", "a", "Z", "\xC0", "0"}) addParent(n);
+  // Code point order, which is UTF-8's byte order.
+  for (const char* n : {"été", "a", "東", "Z", "😀", "À", "0", "Ωμέγα"}) addParent(n);
   auto v = openView(parents, "FIL:PARNAME");
   v->set();
-  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"0", "Z", "a", "\xC0", "\xE9t\xE9"}));
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"0", "Z", "a", "À", "été", "Ωμέγα", "東", "😀"}));
 }
 
 TEST_P(ViewConformance, ResetToAPositionReadsThatRecordFirstOrTheNearest) {
