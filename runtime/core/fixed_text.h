@@ -12,13 +12,18 @@ namespace rt {
 // The text without its trailing spaces.
 std::string_view rtrim(std::string_view text);
 
+// Each store keeps at most `characters` characters of the text as well
+// (0: as many as the bytes hold).
 // Stores the text blank-padded to the whole range (no terminator).
-void storeBlankPadded(std::span<std::byte> target, std::string_view text);
+void storeBlankPadded(std::span<std::byte> target, std::string_view text,
+                      std::size_t characters = 0);
 // Stores at most size-1 bytes and a zero byte; the rest is zeroed so
 // that equal texts give equal bytes.
-void storeZeroTerminated(std::span<std::byte> target, std::string_view text);
+void storeZeroTerminated(std::span<std::byte> target, std::string_view text,
+                         std::size_t characters = 0);
 // Stores a length byte and at most min(size-1, 255) bytes; the rest zeroed.
-void storeLengthPrefixed(std::span<std::byte> target, std::string_view text);
+void storeLengthPrefixed(std::span<std::byte> target, std::string_view text,
+                         std::size_t characters = 0);
 void storeBlankPadded(char* target, std::size_t size, std::string_view text);
 void storeZeroTerminated(char* target, std::size_t size, std::string_view text);
 

@@ -143,9 +143,9 @@ void writeField(std::byte* buffer, const FieldDescription& field, const SqlValue
     if (value.isNumber()) printed = value.asText();
     const std::string_view text = value.isText() ? std::string_view(value.text) : std::string_view(printed);
     const std::span<std::byte> target(p, field.size);
-    if (field.type == FieldType::String) storeBlankPadded(target, text);
-    else if (field.type == FieldType::CString) storeZeroTerminated(target, text);
-    else storeLengthPrefixed(target, text);
+    if (field.type == FieldType::String) storeBlankPadded(target, text, field.characters);
+    else if (field.type == FieldType::CString) storeZeroTerminated(target, text, field.characters);
+    else storeLengthPrefixed(target, text, field.characters);
     return;
   }
   if (field.size < numericSize(field.type)) return;
