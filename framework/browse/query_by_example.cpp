@@ -131,12 +131,15 @@ void QueryByExample::ClearValues() {
 std::string QueryByExample::QuoteText(std::string_view text) {
   // Cut before quoting, never after: a cut quoted text would lose its
   // closing quote, or half of a doubled one, and so change the filter.
+  // Nor inside a character.
   std::string out = "'";
-  for (char c : text) {
-    const std::size_t needed = c == '\'' ? 2 : 1;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::string_view c = rt::cutText(rest, 1);
+    const std::size_t needed = c == "'" ? 2 : c.size();
     if (out.size() + needed + 1 > QuotedCapacity) break;
     out += c;
-    if (c == '\'') out += '\'';
+    if (c == "'") out += '\'';
+    rest.remove_prefix(c.size());
   }
   out += '\'';
   return out;
@@ -251,7 +254,7 @@ std::string QueryByExample::BuildFilter() {
         if (c.op == Contains) {
           condition = "INSTRING(" + q + "," + expression + ",1,1) <> 0";
         } else if (c.op == Begins) {
-          condition = "SUB(" + expression + ",1," + std::to_string(c.value.size()) + ") = " + q;
+          condition = "SUB(" + expression + ",1," + std::to_string(rt::characterCount(c.value)) + ") = " + q;
         } else {
           const bool quoted = isStringPicture(picture) || !isPlainNumber(c.value);
           condition = "(" + expression + " " + c.op + " " + (quoted ? q : c.value) + ")";
