@@ -1,6 +1,7 @@
 #include "app/child_form.h"
 
-#include <array>
+#include <span>
+#include <vector>
 #include <cstddef>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "app/procedure_window.h"
 #include "app/procedure_windows.h"
 #include "framework/services/form_toolbar_client.h"
+#include "runtime/core/record.h"
 #include "runtime/ui/window.h"
 
 namespace {
@@ -16,9 +18,16 @@ namespace {
 constexpr const char* ProcedureName = "Updatechild";
 
 // The values of the child completed last in this form during this run of
-// the program, for the previous-value key; blank until then.
-std::array<std::byte, 18> history{};
-bool historyCleared = false;
+// the program, for the previous-value key; blank until then (spaces and
+// zeros, as a cleared record is).
+std::span<std::byte> history() {
+  static std::vector<std::byte> kept = [] {
+    std::vector<std::byte> blank(child_Record.size());
+    rt::clearBuffer(child_Record.description(), blank);
+    return blank;
+  }();
+  return kept;
+}
 
 class ThisWindow : public ProcedureWindow {
  public:
@@ -29,7 +38,7 @@ class ThisWindow : public ProcedureWindow {
     if (ErrorLevel level = BeginInit(NamePrompt); level != LevelSilent) return level;
     AddUpdateFile(*ChildManager);
     HISTORYKEY = PreviousValueKey;
-    AddHistoryFile(child_Record, history);
+    AddHistoryFile(child_Record, history());
     AddHistoryField(NameEntry, 1);
     AddHistoryField(ParentEntry, 2);
     AddHistoryField(IdEntry, 3);
@@ -58,13 +67,6 @@ class ThisWindow : public ProcedureWindow {
 }  // namespace
 
 void Updatechild() {
-  // A blank history is spaces and zeros, as a cleared record is.
-  if (!historyCleared) {
-    std::array<std::byte, 18> blank{};
-    for (std::size_t i = 0; i < 10; ++i) blank[i] = std::byte{' '};
-    history = blank;
-    historyCleared = true;
-  }
   ThisWindow window;
   GlobalResponse = window.Run();
 }

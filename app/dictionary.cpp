@@ -10,11 +10,6 @@ namespace {
 
 constexpr int LockRecover = 10;
 
-rt::FieldDescription field(const char* label, const char* column, rt::FieldType type, std::size_t offset,
-                           std::size_t size, const char* picture) {
-  return rt::FieldDescription{label, column, type, offset, size, picture};
-}
-
 rt::KeyDescription key(const char* label, const char* name, std::vector<int> fields, bool primary, bool unique) {
   rt::KeyDescription k;
   k.label = label;
@@ -26,20 +21,18 @@ rt::KeyDescription key(const char* label, const char* name, std::vector<int> fie
 }
 
 rt::RecordDescription parentRecord() {
-  return {"FILE_Parent", 15,
-          {field("FIL:PARNAME", "ParName", rt::FieldType::CString, 0, 11, "@s10"),
-           field("FIL:SYSID", "SysId", rt::FieldType::Long, 11, 4, "@n-14")}};
+  return rt::layOutRecord("FILE_Parent", {rt::textField("FIL:PARNAME", "ParName", rt::FieldType::CString, 10, "@s10"),
+                                          rt::numberField("FIL:SYSID", "SysId", rt::FieldType::Long, "@n-14")});
 }
 
 rt::RecordDescription childRecord() {
-  return {"child", 18,
-          {field("CHI:CHINAME", "ChiName", rt::FieldType::String, 0, 10, "@s10"),
-           field("CHI:PARSYSID", "ParSysid", rt::FieldType::Long, 10, 4, "@n-14"),
-           field("CHI:SYSID", "Sysid", rt::FieldType::Long, 14, 4, "@n-14")}};
+  return rt::layOutRecord("child", {rt::textField("CHI:CHINAME", "ChiName", rt::FieldType::String, 10, "@s10"),
+                                    rt::numberField("CHI:PARSYSID", "ParSysid", rt::FieldType::Long, "@n-14"),
+                                    rt::numberField("CHI:SYSID", "Sysid", rt::FieldType::Long, "@n-14")});
 }
 
 rt::RecordDescription dummyRecord() {
-  return {"dummy", 4, {field("INCFLD", "dummy_col", rt::FieldType::Long, 0, 4, "")}};
+  return rt::layOutRecord("dummy", {rt::numberField("INCFLD", "dummy_col", rt::FieldType::Long)});
 }
 
 std::string owner() { return std::string(rt::rtrim(std::string_view(OwnerString, sizeof OwnerString))); }

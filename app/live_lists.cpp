@@ -2,7 +2,7 @@
 
 #include "app/globals.h"
 #include "framework/browse/browse_class.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/runtime_error.h"
 
 void MakeLiveIfWanted(BrowseClass& browse) {

@@ -1,6 +1,7 @@
 #include "app/parent_form.h"
 
-#include <array>
+#include <span>
+#include <vector>
 #include <cstddef>
 #include <memory>
 
@@ -22,7 +23,10 @@ constexpr std::uint16_t ChildProcedure = 1;
 
 // The values of the parent completed last in this form, kept from one call
 // to the next for the previous-value key.
-std::array<std::byte, 15> history{};
+std::span<std::byte> history() {
+  static std::vector<std::byte> kept(FILE_Parent_Record.size());
+  return kept;
+}
 
 class ThisWindow : public ProcedureWindow {
  public:
@@ -33,7 +37,7 @@ class ThisWindow : public ProcedureWindow {
     if (ErrorLevel level = BeginInit(NamePrompt); level != LevelSilent) return level;
     AddUpdateFile(*FileParentManager);
     HISTORYKEY = PreviousValueKey;
-    AddHistoryFile(FILE_Parent_Record, history);
+    AddHistoryFile(FILE_Parent_Record, history());
     AddHistoryField(NameEntry, 1);
     AddHistoryField(IdEntry, 2);
     AddCloseButton(Cancel, RequestCancelled);

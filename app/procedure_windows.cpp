@@ -7,9 +7,8 @@
 
 namespace {
 
-rt::FieldDescription column(const char* label, rt::FieldType type, std::size_t offset, std::size_t size) {
-  return rt::FieldDescription{label, "", type, offset, size, ""};
-}
+// A list row's view position: bytes the view encodes, not characters.
+rt::FieldDescription positionColumn() { return rt::FieldDescription{"VIEWPOSITION", "", rt::FieldType::String, 0, 1024, ""}; }
 
 rt::WindowDefinition window(const char* label, const char* title, int width, int height) {
   rt::WindowDefinition d;
@@ -34,16 +33,16 @@ rt::ControlDefinition numberShown(int number, rt::Rect position, rt::AnyRef use,
 }  // namespace
 
 rt::RecordDescription ParentListRow() {
-  return {"ParentListRow", 1040,
-          {column("FIL:PARNAME", rt::FieldType::CString, 0, 11), column("FIL:SYSID", rt::FieldType::Long, 11, 4),
-           column("MARK", rt::FieldType::Byte, 15, 1), column("VIEWPOSITION", rt::FieldType::String, 16, 1024)}};
+  return rt::layOutRecord("ParentListRow", {rt::textField("FIL:PARNAME", "", rt::FieldType::CString, 10),
+                                            rt::numberField("FIL:SYSID", "", rt::FieldType::Long),
+                                            rt::numberField("MARK", "", rt::FieldType::Byte), positionColumn()});
 }
 
 rt::RecordDescription ChildListRow() {
-  return {"ChildListRow", 1043,
-          {column("CHI:CHINAME", rt::FieldType::String, 0, 10), column("CHI:PARSYSID", rt::FieldType::Long, 10, 4),
-           column("CHI:SYSID", rt::FieldType::Long, 14, 4), column("MARK", rt::FieldType::Byte, 18, 1),
-           column("VIEWPOSITION", rt::FieldType::String, 19, 1024)}};
+  return rt::layOutRecord("ChildListRow", {rt::textField("CHI:CHINAME", "", rt::FieldType::String, 10),
+                                           rt::numberField("CHI:PARSYSID", "", rt::FieldType::Long),
+                                           rt::numberField("CHI:SYSID", "", rt::FieldType::Long),
+                                           rt::numberField("MARK", "", rt::FieldType::Byte), positionColumn()});
 }
 
 rt::WindowDefinition ParentBrowseWindow(rt::Queue* rows) {

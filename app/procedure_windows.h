@@ -11,9 +11,9 @@ rt::WindowDefinition ParentFormWindow(rt::Queue* rows);
 // "Update the child File".
 rt::WindowDefinition ChildFormWindow();
 
-// Rows of the parent list: FIL:PARNAME, FIL:SYSID, MARK, VIEWPOSITION (1040 bytes).
+// Rows of the parent list: FIL:PARNAME, FIL:SYSID, MARK, VIEWPOSITION.
 rt::RecordDescription ParentListRow();
-// Rows of the child list: CHI:CHINAME, CHI:PARSYSID, CHI:SYSID, MARK, VIEWPOSITION (1043 bytes).
+// Rows of the child list: CHI:CHINAME, CHI:PARSYSID, CHI:SYSID, MARK, VIEWPOSITION.
 rt::RecordDescription ChildListRow();
 
 // Control numbers.

@@ -138,9 +138,8 @@ rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::strin
 }
 
 rt::RecordDescription parentRecord() {
-  return {"FILE_Parent", 15,
-          {{"FIL:PARNAME", "ParName", rt::FieldType::CString, 0, 11, "@s10"},
-           {"FIL:SYSID", "SysId", rt::FieldType::Long, 11, 4, "@n-14"}}};
+  return rt::layOutRecord("FILE_Parent", {rt::textField("FIL:PARNAME", "ParName", rt::FieldType::CString, 10, "@s10"),
+                                          rt::numberField("FIL:SYSID", "SysId", rt::FieldType::Long, "@n-14")});
 }
 
 rt::TableDescription parentTable() {

@@ -18,10 +18,9 @@ ParentFiles::~ParentFiles() {
 }
 
 rt::RecordDescription ParentBrowse::rowRecord() {
-  return {"ParentRow", 1038,
-          {{"ROW:NAME", "", rt::FieldType::String, 0, 10, ""},
-           {"ROW:SYSID", "", rt::FieldType::Long, 10, 4, ""},
-           {"ROW:POSITION", "", rt::FieldType::String, 14, 1024, ""}}};
+  return rt::layOutRecord("ParentRow", {rt::textField("ROW:NAME", "", rt::FieldType::String, 10),
+                                        rt::numberField("ROW:SYSID", "", rt::FieldType::Long),
+                                        rt::FieldDescription{"ROW:POSITION", "", rt::FieldType::String, 0, 1024, ""}});
 }
 
 ParentBrowse::ParentBrowse(ParentFiles& files, ErrorManager& errors, std::string title, bool withQuery)

@@ -195,10 +195,8 @@ std::vector<int> matchingRows(const RecordDescription& rows, const std::string& 
 
 // A browse of 40 made-up rows, one page at a time, moved by its list events.
 void browse(std::string_view) {
-  RecordDescription rows;
-  rows.size = 15;
-  rows.fields = {FieldDescription{"ROW:NAME", "Name", FieldType::CString, 0, 11, "@s10"},
-                 FieldDescription{"ROW:ID", "Id", FieldType::Long, 11, 4, "@n-14"}};
+  const RecordDescription rows = layOutRecord("Rows", {textField("ROW:NAME", "Name", FieldType::CString, 10, "@s10"),
+                                                       numberField("ROW:ID", "Id", FieldType::Long, "@n-14")});
   Queue page(rows);
   WindowDefinition d;
   d.title = "Browse the FILE_Parent File";
@@ -285,10 +283,8 @@ void form(std::string_view) {
   char parName[11] = "Smith";
   std::int32_t sysId = 42;
   std::uint8_t active = 1;
-  RecordDescription rows;
-  rows.size = 15;
-  rows.fields = {FieldDescription{"CHI:NAME", "Name", FieldType::CString, 0, 11, "@s10"},
-                 FieldDescription{"CHI:ID", "Id", FieldType::Long, 11, 4, "@n-14"}};
+  const RecordDescription rows = layOutRecord("Rows", {textField("CHI:NAME", "Name", FieldType::CString, 10, "@s10"),
+                                                       numberField("CHI:ID", "Id", FieldType::Long, "@n-14")});
   Queue children(rows);
   for (int i = 1; i <= 3; ++i) {
     children.field(0).set(Value("Child " + std::to_string(i)));

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
+  libicu-dev
   libpq-dev postgresql
   qt6-base-dev libgl-dev
   libqt6sql6-sqlite

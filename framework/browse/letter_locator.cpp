@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/browse/browse_class.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/queue.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/properties.h"
@@ -25,8 +25,8 @@ void LetterLocator::Init(std::int32_t control, const rt::AnyRef& freeElement, st
 void LetterLocator::Kill() { FREEELEMENT = rt::AnyRef(); }
 
 bool LetterLocator::HandleKey() {
-  const auto typed = static_cast<char>(rt::keyChar());
-  if (typed == 0 || !VIEWMANAGER) return false;
+  const std::string typed = rt::keyChar() > 0 ? rt::utf8Of(static_cast<char32_t>(rt::keyChar())) : std::string();
+  if (typed.empty() || !VIEWMANAGER) return false;
   bool answer = false;
   if (VIEWMANAGER->LISTQUEUE && VIEWMANAGER->LISTQUEUE->count() > 0) {
     answer = true;
@@ -36,9 +36,9 @@ bool LetterLocator::HandleKey() {
   // A number compares by the first character of its text.
   const rt::Value value = FREEELEMENT.get();
   const std::string text = value.isText() ? value.text() : value.toText();
-  const char first = text.empty() ? ' ' : text.front();
-  const bool same = NOCASE ? rt::upperAscii(first) == rt::upperAscii(typed) : first == typed;
+  const std::string_view first = text.empty() ? std::string_view(" ") : rt::cutText(text, 1);
+  const bool same = NOCASE ? rt::equalsNoCase(first, typed) : first == typed;
   if (same) return answer;
-  FREEELEMENT.set(rt::Value(std::string(1, typed)));
+  FREEELEMENT.set(rt::Value(typed));
   return true;
 }

@@ -6,7 +6,7 @@
 #include "framework/browse/query_window.h"
 #include "framework/errors/error_manager.h"
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/picture.h"
 
 namespace {
@@ -18,7 +18,7 @@ std::string cut(std::string_view text, std::size_t capacity) { return std::strin
 
 bool isStringPicture(std::string_view picture) { return !picture.empty() && rt::upperAscii(picture[0]) == 'S'; }
 
-bool containsUpper(std::string_view name) { return rt::upperAscii(name).find("UPPER(") != std::string::npos; }
+bool containsUpper(std::string_view name) { return rt::upperText(name).find("UPPER(") != std::string::npos; }
 
 // A value that may stand bare in a filter: a plain decimal number. Anything
 // else - a number that did not fit its picture, a text under an empty
@@ -132,12 +132,15 @@ void QueryByExample::ClearValues() {
 std::string QueryByExample::QuoteText(std::string_view text) {
   // Cut before quoting, never after: a cut quoted text would lose its
   // closing quote, or half of a doubled one, and so change the filter.
+  // Nor inside a character.
   std::string out = "'";
-  for (char c : text) {
-    const std::size_t needed = c == '\'' ? 2 : 1;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::string_view c = rt::cutText(rest, 1);
+    const std::size_t needed = c == "'" ? 2 : c.size();
     if (out.size() + needed + 1 > QuotedCapacity) break;
     out += c;
-    if (c == '\'') out += '\'';
+    if (c == "'") out += '\'';
+    rest.remove_prefix(c.size());
   }
   out += '\'';
   return out;
@@ -176,11 +179,11 @@ void QueryByExample::MergeOperator(const QueryField& field, std::string& picture
   c.op = op;
   if (!c.value.empty() && c.value.front() == '^') {
     c.upper = true;
-    c.value = rt::upperAscii(std::string_view(c.value).substr(1));
+    c.value = rt::upperText(std::string_view(c.value).substr(1));
   }
   if (containsUpper(field.NAME)) {
     c.upper = true;
-    c.value = rt::upperAscii(c.value);
+    c.value = rt::upperText(c.value);
   }
   if (field.FORCEEDITPICTURE && !isStringPicture(picture)) {
     c.upper = false;
@@ -226,7 +229,7 @@ bool QueryByExample::NextCondition(const QueryField& field, bool second, std::st
     }
     if (!c.value.empty() && c.value.front() == '^') {
       c.upper = true;
-      c.value = rt::upperAscii(std::string_view(c.value).substr(1));
+      c.value = rt::upperText(std::string_view(c.value).substr(1));
     }
     if (!picture.empty() && !field.FORCEEDITPICTURE && c.op != Contains && c.op != Begins) Deformat(picture, c);
   }
@@ -250,7 +253,7 @@ std::string QueryByExample::BuildFilter() {
         }
         if (c.op == "<>" && c.value.empty() && !isStringPicture(picture)) c.value = "0";
         if (c.upper) {
-          c.value = rt::upperAscii(c.value);
+          c.value = rt::upperText(c.value);
           if (!c.value.empty() && c.value.front() == '^') c.value.erase(0, 1);
           if (!containsUpper(expression)) expression = "UPPER(" + expression + ")";
         }
@@ -259,7 +262,7 @@ std::string QueryByExample::BuildFilter() {
         if (c.op == Contains) {
           condition = "INSTRING(" + q + "," + expression + ",1,1) <> 0";
         } else if (c.op == Begins) {
-          condition = "SUB(" + expression + ",1," + std::to_string(c.value.size()) + ") = " + q;
+          condition = "SUB(" + expression + ",1," + std::to_string(rt::characterCount(c.value)) + ") = " + q;
         } else {
           const bool quoted = isStringPicture(picture) || !isPlainNumber(c.value);
           condition = "(" + expression + " " + c.op + " " + (quoted ? q : c.value) + ")";

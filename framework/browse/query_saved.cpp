@@ -7,7 +7,7 @@
 #include "framework/services/ini_manager.h"
 #include "framework/services/popup_manager.h"
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/ui/properties.h"
 
 namespace {
@@ -23,7 +23,7 @@ rt::RecordDescription savedRowDescription() {
   return d;
 }
 
-bool startsWithUpper(std::string_view name) { return rt::upperAscii(name.substr(0, 6)) == "UPPER("; }
+bool startsWithUpper(std::string_view name) { return rt::upperText(name.substr(0, 6)) == "UPPER("; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void QueryByExample::RestoreQuery(std::string_view name) {
     rows.get(r);
     const std::string column(rt::rtrim(rows.field(0).get().toText()));
     std::string value(rt::rtrim(rows.field(1).get().toText()));
-    const std::string upper = rt::upperAscii(column);
+    const std::string upper = rt::upperText(column);
     std::size_t n = find(upper);
     if (n == 0 && !startsWithUpper(upper)) n = find("UPPER(" + upper + ")");
     if (n == 0 && startsWithUpper(upper) && upper.size() > 7 && upper.back() == ')') {

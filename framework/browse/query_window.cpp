@@ -4,7 +4,7 @@
 
 #include "framework/browse/query_by_example.h"
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/picture.h"
 #include "runtime/ui/accept_loop.h"
 #include "runtime/ui/control_definitions.h"

@@ -7,7 +7,7 @@
 #include "framework/data/file_registry.h"
 #include "framework/errors/error_manager.h"
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
 

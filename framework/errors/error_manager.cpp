@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/errors/message_table.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/ui/dialogs.h"

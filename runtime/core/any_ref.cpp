@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/fixed_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -79,32 +80,13 @@ std::size_t effectiveSize(FieldType type, std::size_t size) {
 
 }  // namespace
 
-std::size_t numericWidth(FieldType type) {
-  switch (type) {
-    case FieldType::Byte:
-    case FieldType::SByte: return 1;
-    case FieldType::Short:
-    case FieldType::UShort: return 2;
-    case FieldType::Long:
-    case FieldType::ULong:
-    case FieldType::SReal:
-    case FieldType::Date:
-    case FieldType::Time: return 4;
-    case FieldType::Real: return 8;
-    case FieldType::String:
-    case FieldType::CString:
-    case FieldType::PString: return 0;
-  }
-  return 0;
-}
 
-bool isTextType(FieldType type) { return numericWidth(type) == 0; }
-
-AnyRef::AnyRef(FieldType type, void* address, std::size_t size) {
+AnyRef::AnyRef(FieldType type, void* address, std::size_t size, std::size_t characters) {
   if (address == nullptr || !usableSize(type, size)) return;
   kind_ = Kind::Variable;
   type_ = type;
   size_ = effectiveSize(type, size);
+  characters_ = isTextType(type) ? characters : 0;
   address_ = static_cast<std::byte*>(address);
 }
 
@@ -122,7 +104,7 @@ AnyRef AnyRef::cstring(char* buffer, std::size_t size) { return AnyRef(FieldType
 
 AnyRef AnyRef::at(std::span<std::byte> buffer, const FieldDescription& field) {
   if (field.offset > buffer.size() || field.size > buffer.size() - field.offset) return {};
-  return AnyRef(field.type, buffer.data() + field.offset, field.size);
+  return AnyRef(field.type, buffer.data() + field.offset, field.size, field.characters);
 }
 
 AnyRef AnyRef::field(Record& record, int index) {
@@ -134,6 +116,7 @@ AnyRef AnyRef::field(Record& record, int index) {
   ref.kind_ = Kind::RecordField;
   ref.type_ = f.type;
   ref.size_ = effectiveSize(f.type, f.size);
+  ref.characters_ = isTextType(f.type) ? f.characters : 0;
   ref.record_ = &record;
   ref.offset_ = f.offset;
   return ref;
@@ -201,23 +184,20 @@ void AnyRef::set(const Value& value) const {
       std::memcpy(at, &d, sizeof d);
       return;
     }
-    case FieldType::String: storeBlankPadded(target, value.toText()); return;
-    case FieldType::CString: storeZeroTerminated(target, value.toText()); return;
-    case FieldType::PString: {
-      const std::string text = value.toText();
-      const std::size_t n = std::min(text.size(), textCapacity(type_, size_));
-      std::memset(at, 0, size_);
-      at[0] = static_cast<std::byte>(n);
-      if (n > 0) std::memcpy(at + 1, text.data(), n);
-      return;
-    }
+    case FieldType::String: storeBlankPadded(target, value.toText(), characters_); return;
+    case FieldType::CString: storeZeroTerminated(target, value.toText(), characters_); return;
+    case FieldType::PString: storeLengthPrefixed(target, value.toText(), characters_); return;
     default: storeInteger(at, size_, value.toInteger()); return;
   }
 }
 
 bool AnyRef::fits(const Value& value) const {
   if (!bound()) return false;
-  if (isTextType(type_)) return rtrim(value.toText()).size() <= textCapacity(type_, size_);
+  if (isTextType(type_)) {
+    const std::string text = value.toText();
+    const std::string_view kept = rtrim(text);
+    return kept.size() <= textCapacity(type_, size_) && characterCount(kept) <= characterLimit();
+  }
   const Value number = value.toNumber();
   if (type_ == FieldType::Real) return true;
   if (type_ == FieldType::SReal) {
@@ -240,13 +220,19 @@ void AnyRef::clear(int how) const {
   if (isTextType(type_)) {
     const std::size_t capacity = textCapacity(type_, size_);
     if (how > 0) {
-      std::memset(at, 0, size_);
-      if (type_ == FieldType::PString) {
-        at[0] = static_cast<std::byte>(capacity);
-        std::memset(at + 1, 0xFF, capacity);
-      } else {
-        std::memset(at, 0xFF, capacity);
+      // The highest code point, as often as it fits, orders after every
+      // text the field can hold, and is UTF-8 that any database takes;
+      // bytes too few for it take the highest character that fits them.
+      static constexpr std::string_view highest[] = {"", "\x7F", "\xDF\xBF", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF"};
+      std::memset(at, type_ == FieldType::String ? ' ' : 0, size_);
+      std::byte* text = type_ == FieldType::PString ? at + 1 : at;
+      std::size_t i = 0;
+      for (std::size_t n = 0; i < capacity && n < characterLimit(); ++n) {
+        const std::string_view c = highest[std::min<std::size_t>(capacity - i, 4)];
+        std::memcpy(text + i, c.data(), c.size());
+        i += c.size();
       }
+      if (type_ == FieldType::PString) at[0] = static_cast<std::byte>(i);
     } else if (how == 0 && type_ == FieldType::String) {
       std::memset(at, ' ', size_);
     } else {

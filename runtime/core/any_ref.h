@@ -22,8 +22,9 @@ class AnyRef {
   AnyRef() = default;
 
   // Any variable of the given type. A size too small for a numeric type,
-  // or a null address, leaves the reference unbound.
-  AnyRef(FieldType type, void* address, std::size_t size);
+  // or a null address, leaves the reference unbound. A text keeps at most
+  // `characters` characters (0: as many as its bytes hold).
+  AnyRef(FieldType type, void* address, std::size_t size, std::size_t characters = 0);
 
   // Variables of the plain numeric types.
   explicit AnyRef(std::int8_t& v);
@@ -56,6 +57,8 @@ class AnyRef {
   bool bound() const { return kind_ != Kind::Unbound; }
   FieldType type() const { return type_; }
   std::size_t size() const { return size_; }
+  // The most characters a text holds (0: as many as its bytes hold).
+  std::size_t characters() const { return characters_; }
   // The record a field reference resolves through; nullptr for variables.
   Record* record() const { return record_; }
 
@@ -68,7 +71,8 @@ class AnyRef {
   // to its terminator, a PString as long as its length byte says.
   Value get() const;
   // Assigns with the 4GL's conversions. Texts are cut silently to the
-  // field (String blank-padded, CString zero-terminated, the rest zeroed);
+  // field, on a character boundary (String blank-padded, CString
+  // zero-terminated, the rest zeroed);
   // numbers outside the target's range wrap to its width, reals truncate.
   void set(const Value& value) const;
   void assign(const AnyRef& from) const { set(from.get()); }
@@ -81,7 +85,7 @@ class AnyRef {
   bool isBlank() const { return get().isBlank(); }
 
   // 0: the type's blank (spaces, empty text, zero). +1: the highest value
-  // (texts all 0xFF bytes, numbers the type's maximum). -1: the lowest
+  // (texts filled with U+10FFFF, numbers the type's maximum). -1: the lowest
   // (texts all zero bytes, numbers the type's minimum).
   void clear(int how = 0) const;
 
@@ -90,10 +94,12 @@ class AnyRef {
 
  private:
   enum class Kind { Unbound, Variable, RecordField };
+  std::size_t characterLimit() const { return characters_ != 0 ? characters_ : std::string_view::npos; }
 
   Kind kind_ = Kind::Unbound;
   FieldType type_ = FieldType::Long;
   std::size_t size_ = 0;
+  std::size_t characters_ = 0;
   std::byte* address_ = nullptr;  // variables only
   Record* record_ = nullptr;      // record fields only
   std::size_t offset_ = 0;        // record fields only
@@ -103,8 +109,5 @@ class AnyRef {
 // queue); the integer 0 when the field lies outside.
 Value readField(std::span<const std::byte> buffer, const FieldDescription& field);
 
-// Bytes a numeric type occupies; 0 for the text types.
-std::size_t numericWidth(FieldType type);
-bool isTextType(FieldType type);
 
 }  // namespace rt

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/core/text.h"
+
 namespace rt {
 
 std::string_view rtrim(std::string_view text) {
@@ -11,17 +13,25 @@ std::string_view rtrim(std::string_view text) {
   return text.substr(0, end);
 }
 
-void storeBlankPadded(std::span<std::byte> target, std::string_view text) {
-  const std::size_t n = std::min(text.size(), target.size());
+void storeBlankPadded(std::span<std::byte> target, std::string_view text, std::size_t characters) {
+  const std::size_t n = cutLength(text, characters != 0 ? characters : std::string_view::npos, target.size());
   if (n > 0) std::memcpy(target.data(), text.data(), n);
   if (target.size() > n) std::memset(target.data() + n, ' ', target.size() - n);
 }
 
-void storeZeroTerminated(std::span<std::byte> target, std::string_view text) {
+void storeZeroTerminated(std::span<std::byte> target, std::string_view text, std::size_t characters) {
   if (target.empty()) return;
-  const std::size_t n = std::min(text.size(), target.size() - 1);
+  const std::size_t n = cutLength(text, characters != 0 ? characters : std::string_view::npos, target.size() - 1);
   if (n > 0) std::memcpy(target.data(), text.data(), n);
   std::memset(target.data() + n, 0, target.size() - n);
+}
+
+void storeLengthPrefixed(std::span<std::byte> target, std::string_view text, std::size_t characters) {
+  if (target.empty()) return;
+  const std::size_t n = cutLength(text, characters != 0 ? characters : std::string_view::npos, std::min<std::size_t>(target.size() - 1, 255));
+  std::memset(target.data(), 0, target.size());
+  target[0] = static_cast<std::byte>(n);
+  if (n > 0) std::memcpy(target.data() + 1, text.data(), n);
 }
 
 void storeBlankPadded(char* target, std::size_t size, std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the fixed-size texts of records and queues: every store cuts
-// silently and never writes outside its range; reads stop at the range too.
+// silently, on a character boundary, and never writes outside its range;
+// reads stop at the range too.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -11,11 +12,18 @@ namespace rt {
 // The text without its trailing spaces.
 std::string_view rtrim(std::string_view text);
 
+// Each store keeps at most `characters` characters of the text as well
+// (0: as many as the bytes hold).
 // Stores the text blank-padded to the whole range (no terminator).
-void storeBlankPadded(std::span<std::byte> target, std::string_view text);
-// Stores at most size-1 characters and a zero byte; the rest is zeroed so
+void storeBlankPadded(std::span<std::byte> target, std::string_view text,
+                      std::size_t characters = 0);
+// Stores at most size-1 bytes and a zero byte; the rest is zeroed so
 // that equal texts give equal bytes.
-void storeZeroTerminated(std::span<std::byte> target, std::string_view text);
+void storeZeroTerminated(std::span<std::byte> target, std::string_view text,
+                         std::size_t characters = 0);
+// Stores a length byte and at most min(size-1, 255) bytes; the rest zeroed.
+void storeLengthPrefixed(std::span<std::byte> target, std::string_view text,
+                         std::size_t characters = 0);
 void storeBlankPadded(char* target, std::size_t size, std::string_view text);
 void storeZeroTerminated(char* target, std::size_t size, std::string_view text);
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {

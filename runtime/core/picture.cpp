@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/fixed_text.h"
 
 namespace rt {
@@ -126,7 +126,7 @@ std::string Picture::format(const Value& value) const {
   switch (kind_) {
     case Kind::String: {
       std::string text = value.toText();
-      if (width_ > 0 && text.size() > width_) text.resize(width_);
+      if (width_ > 0) text.resize(cutLength(text, width_));
       return text;
     }
     case Kind::Number: return formatNumber(value);
@@ -140,7 +140,7 @@ std::optional<Value> Picture::deformat(std::string_view typed) const {
   switch (kind_) {
     case Kind::String: {
       std::string_view text = rtrim(typed);
-      if (width_ > 0 && text.size() > width_) return std::nullopt;
+      if (width_ > 0 && characterCount(text) > width_) return std::nullopt;
       return Value(std::string(text));
     }
     case Kind::Number: return deformatNumber(typed);

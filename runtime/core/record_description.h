@@ -31,6 +31,9 @@ struct FieldDescription {
   std::size_t offset = 0;
   std::size_t size = 0;
   std::string picture;  // e.g. "@s10", "@n-14"
+  // Text fields: the most characters the field holds, of any script; 0 = as
+  // many as its bytes hold.
+  std::size_t characters = 0;
 };
 
 struct RecordDescription {
@@ -43,5 +46,22 @@ struct RecordDescription {
   // 0-based index of the field, or -1.
   int indexOf(std::string_view label) const;
 };
+
+// Bytes a numeric type occupies; 0 for the text types.
+std::size_t numericWidth(FieldType type);
+bool isTextType(FieldType type);
+// The bytes a text field of this type needs for `characters` characters of
+// up to four bytes each, with a CString's terminator or a PString's length
+// byte.
+std::size_t textBytesFor(FieldType type, std::size_t characters);
+
+// A text field of `characters` characters, and a number field; layOutRecord
+// gives them their places.
+FieldDescription textField(std::string label, std::string column, FieldType type, std::size_t characters,
+                           std::string picture = {});
+FieldDescription numberField(std::string label, std::string column, FieldType type, std::string picture = {});
+// A record of these fields one after another, each where the one before
+// ends, as large as they are together.
+RecordDescription layOutRecord(std::string name, std::vector<FieldDescription> fields);
 
 }  // namespace rt

@@ -8,7 +8,7 @@
 #include <limits>
 #include <ostream>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {

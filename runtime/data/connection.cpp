@@ -59,6 +59,10 @@ std::string SqlDialect::substring(const std::string& text, const std::string& st
 
 std::string SqlDialect::castText(const std::string& value) const { return "CAST(" + value + " AS TEXT)"; }
 
+std::string SqlDialect::caseMapped(const std::string& text, bool upper) const {
+  return (upper ? "upper(" : "lower(") + text + ")";
+}
+
 bool Connection::query(const SqlFragment& statement, RowReceiver& receiver) {
   std::vector<SqlRow> rows;
   if (!run(statement, &rows)) return false;

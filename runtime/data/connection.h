@@ -58,6 +58,12 @@ class SqlDialect {
   virtual std::string concat(const std::string& a, const std::string& b) const;
   virtual std::string substring(const std::string& text, const std::string& start, const std::string& length) const;
   virtual std::string castText(const std::string& value) const;
+  // A text upper- or lower-cased, compared byte-wise afterwards: as the
+  // program maps case (Unicode's full mapping in the root locale) where
+  // mapsCaseAsTheProgram, else the server's own mapping, which agrees for
+  // ASCII letters. A filter leaves the latter to the program.
+  virtual std::string caseMapped(const std::string& text, bool upper) const;
+  virtual bool mapsCaseAsTheProgram() const { return true; }
 };
 
 // Takes a query's rows value by value into storage the receiver keeps, so

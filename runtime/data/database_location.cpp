@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/passwords.h"
 
 namespace rt {
@@ -66,7 +66,7 @@ std::vector<std::pair<std::string, std::string>> odbcAttributes(std::string_view
       i = end == std::string_view::npos ? text.size() : end + 1;
       continue;
     }
-    std::string keyword = upperAscii(trimBlanks(text.substr(i, equals - i)));
+    std::string keyword = upperText(trimBlanks(text.substr(i, equals - i)));
     std::size_t start = equals + 1;
     while (start < text.size() && text[start] == ' ') ++start;
     std::string value;
@@ -160,7 +160,7 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
   auto named = [&](std::initializer_list<std::string_view> keywords) -> std::optional<std::string> {
     for (std::string_view k : keywords)
       for (const auto& [keyword, value] : attributes)
-        if (keyword == upperAscii(k)) return value;
+        if (keyword == upperText(k)) return value;
     if (!dsn.empty() && dataSource)
       for (std::string_view k : keywords)
         if (std::string value = dataSource(dsn, k); !value.empty()) return value;
@@ -172,7 +172,7 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
     text += odbcAttribute(keyword, value);
   };
   if (!named({"DSN", "Server", "Servername"}))
-    add("Server", lowerAscii(owner.server) == "(local)" ? std::string("localhost") : owner.server);
+    add("Server", lowerText(owner.server) == "(local)" ? std::string("localhost") : owner.server);
   if (!named({"Database"})) add("Database", owner.database);
   // The owner's password belongs to the owner's login: it goes only with it.
   if (!named({"UID", "Username", "User"})) {
@@ -182,7 +182,7 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
   // The PostgreSQL driver (as installed: "PostgreSQL Unicode", or its file
   // psqlodbcw.so) logs every statement and value to a file anyone may read
   // in the temporary folder when its set-up says so, as Debian's does.
-  const std::string driver = lowerAscii(named({"Driver"}).value_or(std::string()));
+  const std::string driver = lowerText(named({"Driver"}).value_or(std::string()));
   if ((driver.find("postgres") != std::string::npos || driver.find("psqlodbc") != std::string::npos) &&
       !named({"CommLog", "B3"}))
     add("CommLog", "0");
@@ -202,7 +202,7 @@ void rememberPasswordsOf(const DatabaseTarget& target) {
     for (std::size_t p = at.query; p < location.size();) {
       const std::size_t end = std::min(location.find('&', p + 1), location.size());
       const std::string_view parameter = std::string_view(location).substr(p + 1, end - p - 1);
-      if (lowerAscii(parameter.substr(0, 9)) == "password=") rememberEncoded(parameter.substr(9));
+      if (lowerText(parameter.substr(0, 9)) == "password=") rememberEncoded(parameter.substr(9));
       p = end;
     }
   } else if (target.backend == "odbc") {

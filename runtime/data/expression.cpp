@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -15,7 +15,7 @@ struct Token {
   SqlValue value;
 };
 
-std::string upper(std::string_view s) { return upperAscii(s); }
+std::string upper(std::string_view s) { return upperText(s); }
 
 // Parsing, translating and evaluating all recurse over the tree, whose depth
 // the number of words and signs bounds; parentheses, signs and NOTs cost the

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -73,7 +75,7 @@ SqlValue arithmetic(const std::string& op, const SqlValue& x, const SqlValue& y)
   return d == 0 ? SqlValue::ofInteger(0) : SqlValue::ofReal(std::fmod(a.asReal(), d));
 }
 
-std::string caseOf(const std::string& s, bool up) { return up ? upperAscii(s) : lowerAscii(s); }
+std::string caseOf(const std::string& s, bool up) { return up ? upperText(s) : lowerText(s); }
 
 // A plain rendering of a value in a picture: texts cut to a @s width,
 // numbers with the picture's decimals. Enough for filters; screens format
@@ -83,7 +85,7 @@ std::string format(const SqlValue& v, const std::string& picture) {
   if (p.size() > 1 && p[1] == 's') {
     std::string text = v.asText();
     std::size_t width = static_cast<std::size_t>(std::atoi(p.c_str() + 2));
-    if (width > 0 && text.size() > width) text.resize(width);
+    if (width > 0) text.resize(cutLength(text, width));
     return text;
   }
   if (p.size() > 1 && p[1] == 'n') {
@@ -156,30 +158,39 @@ SqlValue evaluate(const ExprNode& n, const RecordDescription& fields, const Fiel
         if (v.kind == SqlValue::Kind::Integer) return v.integer < 0 ? negated(v) : v;
         return SqlValue::ofReal(std::fabs(v.asReal()));
       }
+      // Lengths and positions count characters, as the databases' do.
       if (f == "LEN") {
         const ExprNode& a = *n.args[0];
         if (a.kind == ExprNode::Kind::Field) {
           const FieldDescription& fd = fields.fields[static_cast<std::size_t>(a.field)];
-          if (fd.type == FieldType::String) return SqlValue::ofInteger(static_cast<std::int64_t>(fd.size));
+          if (fd.type == FieldType::String)
+            return SqlValue::ofInteger(static_cast<std::int64_t>(fd.characters != 0 ? fd.characters : fd.size));
         }
-        return SqlValue::ofInteger(static_cast<std::int64_t>(eval(0).asText().size()));
+        return SqlValue::ofInteger(static_cast<std::int64_t>(characterCount(eval(0).asText())));
       }
       if (f == "SUB") {
         std::string s = eval(0).asText();
+        const auto count = static_cast<std::int64_t>(characterCount(s));
         std::int64_t start = asNumber(eval(1)).asInteger(), length = asNumber(eval(2)).asInteger();
-        if (start < 0) start = static_cast<std::int64_t>(s.size()) + start + 1;
-        if (start < 1 || length <= 0 || start > static_cast<std::int64_t>(s.size())) return SqlValue::ofText("");
-        return SqlValue::ofText(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
+        if (start < 0) start = count + start + 1;
+        if (start < 1 || length <= 0 || start > count) return SqlValue::ofText("");
+        const std::string_view rest = std::string_view(s).substr(characterOffset(s, static_cast<std::size_t>(start - 1)));
+        return SqlValue::ofText(std::string(cutText(rest, static_cast<std::size_t>(length))));
       }
       if (f == "INSTRING") {
         std::string needle = eval(0).asText(), text = eval(1).asText();
         std::int64_t step = n.args.size() > 2 ? asNumber(eval(2)).asInteger() : 1;
         std::int64_t start = n.args.size() > 3 ? asNumber(eval(3)).asInteger() : 1;
         if (needle.empty() || step == 0) return SqlValue::ofInteger(0);
-        std::int64_t len = static_cast<std::int64_t>(text.size()), nl = static_cast<std::int64_t>(needle.size());
+        // Where each character of the text begins, and where it ends.
+        std::vector<std::size_t> at;
+        for (std::size_t b = 0; b < text.size(); b += cutLength(std::string_view(text).substr(b), 1)) at.push_back(b);
+        at.push_back(text.size());
+        std::int64_t len = static_cast<std::int64_t>(at.size()) - 1;
+        std::int64_t nl = static_cast<std::int64_t>(characterCount(needle));
         start = std::max<std::int64_t>(start, 1);
         for (std::int64_t i = start; i >= 1 && i <= len - nl + 1; i += step) {
-          if (text.compare(static_cast<std::size_t>(i - 1), needle.size(), needle) == 0) {
+          if (text.compare(at[static_cast<std::size_t>(i - 1)], needle.size(), needle) == 0) {
             return SqlValue::ofInteger(step == 1 ? i : (i - start) / step + 1);
           }
           // Stops before a step past either end of the text could overflow.

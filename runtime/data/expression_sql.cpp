@@ -1,11 +1,14 @@
 #include "runtime/data/expression_sql.h"
 
+#include "runtime/core/text.h"
+
 namespace rt {
 namespace {
 
 class Translator {
  public:
-  Translator(const RecordDescription& fields, const SqlDialect& dialect) : fields_(fields), dialect_(dialect) {}
+  Translator(const RecordDescription& fields, const SqlDialect& dialect, bool serverCase = false)
+      : fields_(fields), dialect_(dialect), serverCase_(serverCase) {}
 
   std::optional<TypedSql> value(const ExprNode& n) {
     switch (n.kind) {
@@ -15,6 +18,8 @@ class Translator {
         // and PostgreSQL's texts cannot carry one: libpq would cut the value
         // there, so 'a<NUL>b' would find "a". The program compares such a value.
         if (v.isText() && v.text.find('\0') != std::string::npos) return std::nullopt;
+        // Nor can a server take bytes that are not UTF-8 as text.
+        if (v.isText() && !isValidUtf8(v.text)) return std::nullopt;
         if (v.isText()) {
           while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
           return TypedSql{SqlFragment::parameter(v), ExprType::Text};
@@ -104,10 +109,13 @@ class Translator {
       args.push_back(std::move(*v));
     }
     auto text = [&](std::size_t i) { return args[i].type == ExprType::Text; };
-    if (f == "UPPER" || f == "LOWER" || f == "CLIP") {
+    if (f == "UPPER" || f == "LOWER") {
+      if (!text(0) || !(serverCase_ || dialect_.mapsCaseAsTheProgram())) return std::nullopt;
+      return TypedSql{spliceEach(dialect_.caseMapped(mark(0), f == "UPPER"), {&args[0].sql}), ExprType::Text};
+    }
+    if (f == "CLIP") {
       if (!text(0)) return std::nullopt;
-      const char* fn = f == "UPPER" ? "upper(" : f == "LOWER" ? "lower(" : "rtrim(";
-      return TypedSql{SqlFragment(fn) + args[0].sql + ")", ExprType::Text};
+      return TypedSql{SqlFragment("rtrim(") + args[0].sql + ")", ExprType::Text};
     }
     if (f == "SUB") {
       // Only the plain form: a positive start and length given as numbers.
@@ -206,6 +214,8 @@ class Translator {
 
   const RecordDescription& fields_;
   const SqlDialect& dialect_;
+  // UPPER and LOWER may be the server's own (an order's terms).
+  bool serverCase_;
 };
 
 void conjuncts(const ExprNode& n, std::vector<const ExprNode*>& out) {
@@ -219,9 +229,9 @@ void conjuncts(const ExprNode& n, std::vector<const ExprNode*>& out) {
 
 }  // namespace
 
-std::optional<TypedSql> translateExpression(const ExprNode& node, const RecordDescription& fields,
-                                            const SqlDialect& dialect) {
-  Translator t(fields, dialect);
+std::optional<TypedSql> translateOrderTerm(const ExprNode& node, const RecordDescription& fields,
+                                           const SqlDialect& dialect) {
+  Translator t(fields, dialect, true);
   return t.value(node);
 }
 

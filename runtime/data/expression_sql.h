@@ -21,8 +21,10 @@ struct TypedSql {
   ExprType type = ExprType::Number;
 };
 
-std::optional<TypedSql> translateExpression(const ExprNode& node, const RecordDescription& fields,
-                                            const SqlDialect& dialect);
+// An order's term. Its UPPER and LOWER are the server's own where the
+// server maps case otherwise than the program: the order agrees for ASCII.
+std::optional<TypedSql> translateOrderTerm(const ExprNode& node, const RecordDescription& fields,
+                                           const SqlDialect& dialect);
 
 struct SplitFilter {
   SqlFragment sql;                       // empty when nothing went to SQL

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/data/connection.h"
@@ -27,7 +27,7 @@ std::string trimmed(std::string_view s) {
 }
 
 bool isIdentityQuery(std::string_view sql) {
-  std::string s = lowerAscii(trimmed(sql));
+  std::string s = lowerText(trimmed(sql));
   std::string compact;
   for (char c : s)
     if (!std::isspace(static_cast<unsigned char>(c))) compact.push_back(c);
@@ -197,7 +197,7 @@ void File::build() {
 }
 
 void File::send(std::string_view command) {
-  std::string c = lowerAscii(trimmed(command));
+  std::string c = lowerText(trimmed(command));
   if (c.rfind("recover=", 0) == 0) {
     clearError();
     return;
@@ -235,11 +235,11 @@ std::vector<File::KeyTerm> File::keyTerms(int key) const {
 
 SqlFragment File::termSql(const KeyTerm& term, const SqlDialect& dialect) const {
   std::string column = dialect.quote(record_.description().fields[static_cast<std::size_t>(term.field)].column);
-  return SqlFragment(term.upper ? "upper(" + column + ")" : column);
+  return SqlFragment(term.upper ? dialect.caseMapped(column, true) : column);
 }
 
 SqlValue File::termValue(const KeyTerm& term, const SqlValue& v) const {
-  if (term.upper && v.isText()) return SqlValue::ofText(upperAscii(v.text));
+  if (term.upper && v.isText()) return SqlValue::ofText(upperText(v.text));
   return v;
 }
 

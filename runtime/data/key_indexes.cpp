@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/data/sql_value.h"
 
 namespace rt {
@@ -60,7 +60,7 @@ std::string createIndexSql(const TableDescription& table, std::size_t key, const
     const KeyComponent& c = k.components[i];
     const std::string column = dialect.quote(fields.fields[static_cast<std::size_t>(c.field)].column);
     if (i) sql += ", ";
-    sql += upperCased(k, c, fields) ? "upper(" + column + ")" : column;
+    sql += upperCased(k, c, fields) ? dialect.caseMapped(column, true) : column;
     if (!c.ascending) sql += " DESC";
   }
   return sql + ")";

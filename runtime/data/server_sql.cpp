@@ -1,6 +1,6 @@
 #include "runtime/data/server_sql.h"
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/runtime_error.h"
 
 namespace rt {
@@ -85,7 +85,7 @@ bool readSqliteColumns(Connection& c, std::string_view table, std::vector<Column
     if (r.size() < 6) continue;
     ColumnInfo column;
     column.name = r[1].asText();
-    std::string type = upperAscii(r[2].asText());
+    std::string type = upperText(r[2].asText());
     // The one INTEGER PRIMARY KEY column is the rowid: the database numbers it.
     column.identity = keyColumns == 1 && r[5].asInteger() > 0 && type == "INTEGER";
     out.push_back(std::move(column));

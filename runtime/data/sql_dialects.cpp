@@ -32,6 +32,10 @@ std::string PostgresDialect::sameValue(const std::string& a, const std::string& 
 
 std::string PostgresDialect::lastIdentityQuery() const { return "SELECT lastval()"; }
 
+std::string PostgresDialect::caseMapped(const std::string& text, bool upper) const {
+  return std::string(upper ? "(upper((" : "(lower((") + text + ") COLLATE \"und-x-icu\") COLLATE \"C\")";
+}
+
 std::string SqliteDialect::placeholder(int number) const {
   if (path_ == DriverPath::Odbc) return "?";
   std::string text(1, '?');

@@ -21,6 +21,8 @@ class PostgresDialect : public SqlDialect {
   std::string formatNumber(const std::string& number, int decimals) const override;
   std::string sameValue(const std::string& a, const std::string& b) const override;
   std::string lastIdentityQuery() const override;
+  // ICU's mapping under the root collation, then byte order again.
+  std::string caseMapped(const std::string& text, bool upper) const override;
 
  private:
   DriverPath path_;
@@ -39,6 +41,9 @@ class SqliteDialect : public SqlDialect {
   // SQLite's ODBC driver takes only a statement that begins with SELECT
   // for one that gives rows, so an INSERT's RETURNING would be lost.
   bool returnsWrittenRows() const override { return path_ == DriverPath::Native; }
+  // The native driver gives each connection the program's own upper and
+  // lower; SQLite's ODBC driver keeps SQLite's, which map ASCII only.
+  bool mapsCaseAsTheProgram() const override { return path_ == DriverPath::Native; }
 
  private:
   DriverPath path_;
@@ -70,6 +75,8 @@ class SqlServerDialect : public SqlDialect {
   std::string concat(const std::string& a, const std::string& b) const override;
   std::string substring(const std::string& text, const std::string& start, const std::string& length) const override;
   std::string castText(const std::string& value) const override;
+  // Its UPPER follows the column's collation, with Unicode's simple mapping.
+  bool mapsCaseAsTheProgram() const override { return false; }
 };
 
 }  // namespace rt

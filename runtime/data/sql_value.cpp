@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "runtime/core/fixed_text.h"
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -142,20 +142,10 @@ void writeField(std::byte* buffer, const FieldDescription& field, const SqlValue
     std::string printed;
     if (value.isNumber()) printed = value.asText();
     const std::string_view text = value.isText() ? std::string_view(value.text) : std::string_view(printed);
-    if (field.type == FieldType::String) {
-      std::memset(p, ' ', field.size);
-      std::memcpy(p, text.data(), std::min(text.size(), field.size));
-    } else if (field.type == FieldType::CString) {
-      if (field.size == 0) return;
-      std::memset(p, 0, field.size);
-      std::memcpy(p, text.data(), std::min(text.size(), field.size - 1));
-    } else {
-      if (field.size == 0) return;
-      std::memset(p, 0, field.size);
-      std::size_t n = std::min(text.size(), std::min<std::size_t>(field.size - 1, 255));
-      p[0] = static_cast<std::byte>(n);
-      std::memcpy(p + 1, text.data(), n);
-    }
+    const std::span<std::byte> target(p, field.size);
+    if (field.type == FieldType::String) storeBlankPadded(target, text, field.characters);
+    else if (field.type == FieldType::CString) storeZeroTerminated(target, text, field.characters);
+    else storeLengthPrefixed(target, text, field.characters);
     return;
   }
   if (field.size < numericSize(field.type)) return;
@@ -198,69 +188,6 @@ bool parseNumberText(const std::string& text, SqlValue& number) {
   }
   number = SqlValue::ofReal(std::strtod(t.c_str(), nullptr));
   return true;
-}
-
-bool isAscii(std::string_view text) {
-  // Eight bytes at a time: names and keys are mostly plain ASCII.
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if (word & 0x8080808080808080ull) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) & 0x80) return false;
-  return true;
-}
-
-void latin1ToUtf8(std::string_view text, std::string& out) {
-  if (isAscii(text)) {
-    out.assign(text);
-    return;
-  }
-  out.clear();
-  out.reserve(text.size() * 2);
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-}
-
-void utf8ToLatin1(std::string_view text, std::string& out) {
-  if (isAscii(text)) {
-    out.assign(text);
-    return;
-  }
-  out.clear();
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) { out.push_back(static_cast<char>(c)); ++i; continue; }
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool valid = len > 0 && i + len <= text.size();
-    for (int k = 1; valid && k < len; ++k)
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (!valid) { out.push_back(static_cast<char>(c)); ++i; continue; }
-    std::uint32_t cp = c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(cp <= 0xFF ? static_cast<char>(cp) : '?');
-    i += len;
-  }
-}
-
-std::string latin1ToUtf8(std::string_view text) {
-  std::string out;
-  latin1ToUtf8(text, out);
-  return out;
-}
-
-std::string utf8ToLatin1(std::string_view text) {
-  std::string out;
-  utf8ToLatin1(text, out);
-  return out;
 }
 
 }  // namespace rt

@@ -1,7 +1,7 @@
 #pragma once
 // A value crossing the database boundary, and its conversion to and from the
-// fields of a record buffer. Texts here are one-byte (Latin-1) characters as
-// in the record buffers; the drivers convert them to UTF-8 and back.
+// fields of a record buffer. Texts are UTF-8 here as in the record buffers,
+// and cross to the databases as they are.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,13 +54,5 @@ void writeField(std::byte* buffer, const FieldDescription& field, const SqlValue
 // The number a text spells (blanks around it ignored), if it spells one.
 bool parseNumberText(const std::string& text, SqlValue& number);
 
-std::string latin1ToUtf8(std::string_view text);
-// Characters beyond one byte become '?'; malformed bytes are taken as Latin-1.
-std::string utf8ToLatin1(std::string_view text);
-// The same conversions into a string that keeps its storage (replaced, not appended to).
-void latin1ToUtf8(std::string_view text, std::string& out);
-void utf8ToLatin1(std::string_view text, std::string& out);
-// True when every byte is below 0x80: the text is the same in both encodings.
-bool isAscii(std::string_view text);
 
 }  // namespace rt

@@ -93,7 +93,7 @@ View::FileState* View::prepare() {
   q.from = access_.from(*s);
   q.dialect = &d;
   for (const auto& item : order_) {
-    auto sql = translateExpression(*item.expr, fields, d);
+    auto sql = translateOrderTerm(*item.expr, fields, d);
     if (!sql || sql->type == ExprType::Boolean) {
       setError(NotSupported, {}, "order", "This order cannot be read in the database: " + orderText_);
       return nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -65,7 +65,7 @@ bool IniText::validEntry(std::string_view entry) {
          !entry.starts_with(';') && !entry.starts_with('[');
 }
 
-bool IniText::validValue(std::string_view value) { return !hasLineBreakOrNul(value); }
+bool IniText::validValue(std::string_view value) { return !hasLineBreakOrNul(value) && isValidUtf8(value); }
 
 std::optional<IniText::Range> IniText::findSection(std::string_view section) const {
   section = trim(section);
@@ -96,7 +96,10 @@ std::optional<std::string> IniText::value(std::string_view section, std::string_
   const auto line = findEntry(*range, entry);
   if (!line) return std::nullopt;
   const std::string_view content = lines_[*line].content;
-  return std::string(trim(content.substr(content.find('=') + 1)));
+  // The program writes UTF-8; a value that is not UTF-8 was written by an
+  // earlier version in one byte per character, and keeps its meaning.
+  const std::string_view value = trim(content.substr(content.find('=') + 1));
+  return isValidUtf8(value) ? std::string(value) : latin1ToUtf8(value);
 }
 
 std::string IniText::newLineEnding() const {

@@ -15,14 +15,16 @@ class IniText {
   explicit IniText(std::string_view text);
 
   // The value of the first entry of that name in the first section of that
-  // name (names compared without case), blanks around it removed.
+  // name (names compared without case), blanks around it removed; bytes
+  // that are not UTF-8 are taken as Latin-1, as earlier versions wrote.
   std::optional<std::string> value(std::string_view section, std::string_view entry) const;
 
   // Changes the entry in place, or adds it at the end of its section, or adds
   // the section at the end of the text. Names are taken without the blanks
   // around them, and a value reads back without its own, as every value
   // does. Refuses names and values that would read back as something else
-  // (line breaks, "]" in a section, "=" in an entry) and returns false for them.
+  // (line breaks, "]" in a section, "=" in an entry, a value that is not
+  // UTF-8) and returns false for them.
   bool setValue(std::string_view section, std::string_view entry, std::string_view value);
 
   std::string text() const;

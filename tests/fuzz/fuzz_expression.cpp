@@ -101,7 +101,7 @@ void order(std::string_view text) {
   const rt::PostgresDialect postgres;
   for (const rt::OrderItem& item : items) {
     (void)rt::evaluate(*item.expr, record(), fieldValue);
-    if (auto sql = rt::translateExpression(*item.expr, record(), postgres)) {
+    if (auto sql = rt::translateOrderTerm(*item.expr, record(), postgres)) {
       checkStatementText(rt::finishStatement(sql->sql, postgres));
     }
   }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "runtime/core/latin1_text.h"
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/text.h"
 #include "runtime/data/odbc/odbc_backend.h"
 #include "runtime/data/odbc/statement_split.h"
 #include "runtime/data/server_sql.h"
@@ -16,23 +16,6 @@ namespace {
 
 constexpr int kDefaultBusyMilliseconds = 5000;  // SQLite's wait outside transactions, as natively
 constexpr std::size_t kKeptStatements = 200;
-
-// ODBC's wide characters are UTF-16; the program's texts are Latin-1, the
-// first 256 of them.
-std::u16string wideOf(std::string_view latin1) {
-  std::u16string out(latin1.size(), u'\0');
-  for (std::size_t i = 0; i < latin1.size(); ++i) out[i] = static_cast<unsigned char>(latin1[i]);
-  return out;
-}
-
-void latin1Of(std::u16string_view wide, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    const char16_t c = wide[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) ++i;  // one character, beyond Latin-1
-    out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
-  }
-}
 
 SQLWCHAR* wideText(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 SQLCHAR* narrowText(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
@@ -167,7 +150,7 @@ SQLHSTMT OdbcConnection::prepared(const SqlFragment& statement) {
     std::string sql = finishStatement(statement, *dialect_);
     SQLRETURN rc;
     if (wide()) {
-      std::u16string text = wideOf(sql);
+      std::u16string text = utf16Of(sql);
       rc = SQLPrepareW(s.get(), wideText(text), static_cast<SQLINTEGER>(text.size()));
     } else {
       rc = SQLPrepare(s.get(), narrowText(sql), static_cast<SQLINTEGER>(sql.size()));
@@ -205,12 +188,12 @@ bool OdbcConnection::bind(SQLHSTMT s, const std::vector<SqlValue>& values) {
         break;
       case SqlValue::Kind::Text:
         if (wide()) {
-          p.wide = wideOf(v.text);
+          p.wide = utf16Of(v.text);
           p.indicator = static_cast<SQLLEN>(p.wide.size() * sizeof(char16_t));
           rc = SQLBindParameter(s, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(p.wide.size(), 1),
                                 0, wideText(p.wide), p.indicator, &p.indicator);
         } else {
-          latin1ToUtf8(v.text, p.narrow);
+          p.narrow = v.text;
           p.indicator = static_cast<SQLLEN>(p.narrow.size());
           rc = SQLBindParameter(s, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(p.narrow.size(), 1),
                                 0, narrowText(p.narrow), p.indicator, &p.indicator);
@@ -241,7 +224,7 @@ bool OdbcConnection::readText(SQLHSTMT s, SQLUSMALLINT column, SqlValue& value) 
       wideBuffer_.append(piece, static_cast<std::size_t>(more ? room : available) / sizeof(char16_t));
       if (!more) break;
     }
-    latin1Of(wideBuffer_, value.setText());
+    value.setText() = utf8Of(wideBuffer_);
     return true;
   }
   char piece[1024];
@@ -260,7 +243,7 @@ bool OdbcConnection::readText(SQLHSTMT s, SQLUSMALLINT column, SqlValue& value) 
     narrowBuffer_.append(piece, static_cast<std::size_t>(more ? room : available));
     if (!more) break;
   }
-  utf8ToLatin1(narrowBuffer_, value.setText());
+  value.setText().assign(narrowBuffer_);
   return true;
 }
 
@@ -373,10 +356,10 @@ bool OdbcConnection::runDirect(const std::string& sql, std::vector<SqlRow>& rows
   if (!s.allocate(link_.get())) return failed(SQL_HANDLE_DBC, link_.get());
   SQLRETURN rc;
   if (wide()) {
-    std::u16string text = wideOf(sql);
+    std::u16string text = utf16Of(sql);
     rc = SQLExecDirectW(s.get(), wideText(text), static_cast<SQLINTEGER>(text.size()));
   } else {
-    std::string text = latin1ToUtf8(sql);
+    std::string text = sql;
     rc = SQLExecDirect(s.get(), narrowText(text), static_cast<SQLINTEGER>(text.size()));
   }
   if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) return failedOn(s.get());

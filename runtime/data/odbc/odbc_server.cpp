@@ -2,14 +2,14 @@
 
 #include <sqlext.h>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/sql_dialects.h"
 
 namespace rt {
 
 std::optional<OdbcServer> serverNamed(const std::string& dbmsName) {
-  const std::string name = lowerAscii(dbmsName);
+  const std::string name = lowerText(dbmsName);
   if (name.find("sql server") != std::string::npos) return OdbcServer::SqlServer;
   if (name.find("postgresql") != std::string::npos) return OdbcServer::PostgreSQL;
   if (name.find("sqlite") != std::string::npos) return OdbcServer::SQLite;

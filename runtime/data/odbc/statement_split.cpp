@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -90,7 +90,7 @@ std::vector<std::string> splitStatements(std::string_view text) {
     if (isWordChar(c)) {
       std::size_t j = i;
       while (j < text.size() && isWordChar(text[j])) ++j;
-      tracker.word(upperAscii(text.substr(i, j - i)));
+      tracker.word(upperText(text.substr(i, j - i)));
       current.append(text.substr(i, j - i));
       meaningful = true;
       i = j;

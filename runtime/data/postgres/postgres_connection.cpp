@@ -113,8 +113,7 @@ bool PostgresConnection::take(Result result, RowReceiver* receiver, std::int64_t
           case kFloat8:
           case kNumeric: value.setReal(std::strtod(v, nullptr)); break;
           default:
-            utf8ToLatin1(std::string_view(v, static_cast<std::size_t>(PQgetlength(result.get(), r, c))),
-                         value.setText());
+            value.setText().assign(v, static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
         }
       }
       receiver->endRow();
@@ -145,7 +144,7 @@ PostgresConnection::Result PostgresConnection::execute(const SqlFragment& statem
         break;
       }
       case SqlValue::Kind::Text:
-        texts[i] = latin1ToUtf8(v.text);
+        texts[i] = v.text;
         types[i] = kText;
         break;
     }

@@ -10,12 +10,13 @@
 #include <optional>
 #include <system_error>
 
-#include "runtime/core/latin1_text.h"
+#include "runtime/core/text.h"
 #include "runtime/core/private_files.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/data/sqlite/sqlite_change_source.h"
 #include "runtime/data/sqlite/sqlite_schema.h"
+#include "runtime/data/sqlite/sqlite_text_functions.h"
 #include "runtime/data/server_sql.h"
 
 namespace rt {
@@ -68,6 +69,10 @@ std::shared_ptr<Connection> SqliteConnection::connect(const DatabaseTarget& targ
   }
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), kDefaultBusyMilliseconds);
+  if (!registerTextFunctions(db.get())) {
+    setError(FileDriverError, {}, std::to_string(sqlite3_errcode(db.get())), sqlite3_errmsg(db.get()));
+    return nullptr;
+  }
   std::shared_ptr<SqliteConnection> c(new SqliteConnection(db.release(), path));
   // A new file gets the program's tables (the only tables it ever creates).
   if (!exists && !c->exec(sqliteSchema())) return nullptr;
@@ -128,9 +133,8 @@ sqlite3_stmt* SqliteConnection::prepared(const SqlFragment& statement) {
 }
 
 bool SqliteConnection::bind(sqlite3_stmt* s, const std::vector<SqlValue>& values) {
-  // Texts are bound where they lie (SQLITE_STATIC): plain ASCII is already
-  // UTF-8, the rest is converted into storage that outlives the step.
-  if (converted_.size() < values.size()) converted_.resize(values.size());
+  // Texts are UTF-8 already and bound where they lie (SQLITE_STATIC): the
+  // values outlive the step.
   for (std::size_t i = 0; i < values.size(); ++i) {
     const SqlValue& v = values[i];
     const int n = static_cast<int>(i + 1);
@@ -139,15 +143,9 @@ bool SqliteConnection::bind(sqlite3_stmt* s, const std::vector<SqlValue>& values
       case SqlValue::Kind::Null: rc = sqlite3_bind_null(s, n); break;
       case SqlValue::Kind::Integer: rc = sqlite3_bind_int64(s, n, v.integer); break;
       case SqlValue::Kind::Real: rc = sqlite3_bind_double(s, n, v.real); break;
-      case SqlValue::Kind::Text: {
-        const std::string* text = &v.text;
-        if (!isAscii(v.text)) {
-          latin1ToUtf8(v.text, converted_[i]);
-          text = &converted_[i];
-        }
-        rc = sqlite3_bind_text(s, n, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+      case SqlValue::Kind::Text:
+        rc = sqlite3_bind_text(s, n, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
         break;
-      }
     }
     if (rc != SQLITE_OK) {
       fail(rc);
@@ -178,7 +176,7 @@ bool SqliteConnection::step(sqlite3_stmt* s, RowReceiver* receiver) {
         case SQLITE_NULL: v.setNull(); break;
         case SQLITE_TEXT: {
           const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-          utf8ToLatin1(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i))), v.setText());
+          v.setText().assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
           break;
         }
         default: {

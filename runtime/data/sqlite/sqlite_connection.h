@@ -61,7 +61,6 @@ class SqliteConnection : public Connection {
   SqliteDialect dialect_;
   std::unique_ptr<sqlite3, DatabaseCloser> db_;  // declared before the statements: closed after them
   std::map<std::string, Statement, std::less<>> statements_;  // by the fragment's text
-  std::vector<std::string> converted_;  // bound texts that needed UTF-8, kept until the step ends
   LocalHolds holds_;
 };
 

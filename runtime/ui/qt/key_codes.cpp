@@ -77,13 +77,13 @@ int runtimeKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
 int runtimeKeyCode(const QKeyEvent& event) { return runtimeKeyCode(event.key(), event.modifiers()); }
 
 int runtimeKeyChar(const QKeyEvent& event) {
-  const QString text = event.text();
+  // The character as its code point, also one beyond the 16 bits of a
+  // QChar (an emoji comes as two).
+  const QList<uint> text = event.text().toUcs4();
   if (text.size() != 1) return 0;
-  const QChar c = text.at(0);
-  if (c.unicode() < 32 || c.unicode() == 127) return 0;
-  // The runtime's characters are single bytes; anything wider is not typed
-  // into its fields.
-  return c.unicode() < 256 ? c.unicode() : 0;
+  const uint c = text.front();
+  if (c < 32 || c == 127) return 0;
+  return static_cast<int>(c);
 }
 
 }  // namespace rt::qt

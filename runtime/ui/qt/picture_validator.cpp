@@ -12,7 +12,6 @@ int PictureValidator::maxLength() const {
 }
 
 bool PictureValidator::allowedCharacter(QChar c) const {
-  if (c.unicode() > 255) return false;
   switch (picture_.kind()) {
     case Picture::Kind::String:
       return true;
@@ -28,7 +27,8 @@ bool PictureValidator::allowedCharacter(QChar c) const {
 }
 
 QValidator::State PictureValidator::validate(QString& input, int& /*position*/) const {
-  if (int limit = maxLength(); limit > 0 && input.size() > limit) return Invalid;
+  // The picture's width counts characters, not the UTF-16 units of a QString.
+  if (int limit = maxLength(); limit > 0 && input.toUcs4().size() > limit) return Invalid;
   for (QChar c : input)
     if (!allowedCharacter(c)) return Invalid;
   return picture_.deformat(fromQt(input)) ? Acceptable : Intermediate;

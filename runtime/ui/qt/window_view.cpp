@@ -524,7 +524,9 @@ void WindowView::applyEntry(ControlView& view) {
     delete edit->validator();
     PictureValidator* validator = makePictureValidator(s.text, edit);
     edit->setValidator(validator);
-    edit->setMaxLength(validator && validator->maxLength() > 0 ? validator->maxLength() : 32767);
+    // A character past 16 bits takes two of the entry's units; the
+    // validator holds the count of characters.
+    edit->setMaxLength(validator && validator->maxLength() > 0 ? 2 * validator->maxLength() : 32767);
     if (validator && validator->maxLength() == 0) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     else edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }

@@ -3,6 +3,7 @@
 // widgets: insert a parent, add a child on the form's child tab, change the
 // parent, delete it; the database is checked afterwards.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,6 +93,20 @@ class ProgramOnScreenTest : public ::testing::Test {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+  }
+  // Types each character as a key event of its own, as a keyboard of that
+  // language sends it (QTest's key clicks carry Latin-1 characters only).
+  void typeCharacters(rt::qt::WindowView* v, int entry, const QString& text) {
+    auto* edit = widget<QLineEdit>(v, entry);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    for (uint c : text.toUcs4()) {
+      const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+      QApplication::sendEvent(edit, &press);
+      QApplication::sendEvent(edit, &release);
+    }
   }
   void chooseTab(rt::qt::WindowView* v, int sheet, int index) {
     auto* tabs = widget<QTabWidget>(v, sheet);
@@ -183,6 +198,29 @@ TEST_F(ProgramOnScreenTest, InsertAParentAddAChildChangeAndDeleteByMouseAndKeys)
   ASSERT_TRUE(answerMessageBox("Yes"));
   EXPECT_TRUE(waitFor([&] { return rows("SELECT \"ParName\" FROM \"Parent\"").empty(); }));
   EXPECT_TRUE(waitFor([&] { return list->rowCount() == 0; }));
+}
+
+// A name in other scripts, typed key by key, is stored byte for byte and
+// shown as typed; the entry takes no more than the name's ten characters.
+TEST_F(ProgramOnScreenTest, ANameInAnyScriptTypedIsStoredByteForByte) {
+  namespace pb = parent_browse;
+  namespace pf = parent_form;
+  program_ = std::make_unique<rt::Program>([] { return ProgramEntry(BuiltProgramParts()); });
+  program_->start();
+  rt::qt::WindowView* browse = view("Browse the FILE_Parent File");
+  ASSERT_NE(browse, nullptr);
+  click(browse, pb::Insert);
+  rt::qt::WindowView* form = view("Adding a FILE_Parent Record");
+  ASSERT_NE(form, nullptr);
+  const QString name = QString::fromUtf8("Łódź 東京€ßΩ");
+  typeCharacters(form, pf::NameEntry, name + QString::fromUtf8("й"));
+  EXPECT_EQ(widget<QLineEdit>(form, pf::NameEntry)->text(), name);
+  click(form, pf::Ok);
+  ASSERT_TRUE(gone("Adding a FILE_Parent Record"));
+  EXPECT_THAT(rows("SELECT \"ParName\" FROM \"Parent\""), ElementsAre("Łódź 東京€ßΩ"));
+  auto* list = widget<rt::qt::ListBox>(browse, pb::List);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(waitFor([&] { return list->rowCount() == 1 && list->cellText(1, 1) == name; }));
 }
 
 }  // namespace

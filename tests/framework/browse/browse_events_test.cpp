@@ -193,6 +193,21 @@ TEST_P(BrowseEventsTest, TheLetterLocatorWalksThroughTheRecordsThatBeginWithTheL
   }
 }
 
+// Letters of any script locate: the typed character, whatever its length
+// in bytes, is the value the list is located at, and typing it again walks
+// through the records that begin with it.
+TEST_P(BrowseEventsTest, TheLetterLocatorTakesLettersOfAnyScript) {
+  addItems({"apple", "zebra", "Łódź", "łąka", "Ωmega", "東京", "東北", "😀 smile"});
+  startBrowse({.order = ItemByName, .locator = true});
+  const std::pair<char32_t, const char*> typed[] = {
+      {U'ł', "łąka"}, {U'Ω', "Ωmega"}, {U'東', "東京"}, {U'東', "東北"}, {U'😀', "😀 smile"}, {U'Ł', "Łódź"}};
+  for (auto [letter, expected] : typed) {
+    SCOPED_TRACE(expected);
+    key(0, static_cast<int>(letter));
+    EXPECT_EQ(selectedName(), expected);
+  }
+}
+
 TEST_P(BrowseEventsTest, ALetterAtTheLastRecordRestartsAtTheLetter) {
   addItems({"alpha", "beta", "gamma"});
   startBrowse({.order = ItemByName, .locator = true});

@@ -40,10 +40,9 @@ std::vector<std::string> itemTableStatements(bool postgres) {
 }
 
 rt::RecordDescription itemRecord() {
-  return {"TItem", 28,
-          {{"ITM:NAME", "IName", rt::FieldType::String, 0, 20, ""},
-           {"ITM:NUM", "INum", rt::FieldType::Long, 20, 4, ""},
-           {"ITM:ID", "IId", rt::FieldType::Long, 24, 4, ""}}};
+  return rt::layOutRecord("TItem", {rt::textField("ITM:NAME", "IName", rt::FieldType::String, 20),
+                                    rt::numberField("ITM:NUM", "INum", rt::FieldType::Long),
+                                    rt::numberField("ITM:ID", "IId", rt::FieldType::Long)});
 }
 
 rt::TableDescription itemTable() {
@@ -70,9 +69,9 @@ ItemFiles::~ItemFiles() {
 }
 
 rt::RecordDescription ItemBrowse::rowRecord() {
-  return {"ItemRow", 1048,
-          {{"ROW:NAME", "", rt::FieldType::String, 0, 20, ""}, {"ROW:NUM", "", rt::FieldType::Long, 20, 4, ""},
-           {"ROW:POSITION", "", rt::FieldType::String, 24, 1024, ""}}};
+  return rt::layOutRecord("ItemRow", {rt::textField("ROW:NAME", "", rt::FieldType::String, 20),
+                                      rt::numberField("ROW:NUM", "", rt::FieldType::Long),
+                                      rt::FieldDescription{"ROW:POSITION", "", rt::FieldType::String, 0, 1024, ""}});
 }
 
 ItemBrowse::ItemBrowse(ItemFiles& files, ErrorManager& errors, ItemBrowseOptions options)

@@ -172,7 +172,7 @@ TEST_P(QueryStatementsTest, TypedValuesCarryingSqlRunOnlyTheStatementsOfPlainOne
       {"O'Neil", {"O'Neil"}},
       {"*'; DROP TABLE TItem; --", {}},
       {"*;", {"a;b"}},
-      {"\xE9\xFF;'", {}},
+      {"é€;'", {}},
       {std::string("a\0;b", 4), {}},
   };
   for (const Case& c : cases) {
@@ -339,6 +339,42 @@ TEST_P(QueryBrowseTest, TheWindowAppliesCancelsAndClearsAndChecksTheBoundsPictur
   screen.press(w, QueryWindow::ApplyButton);
   EXPECT_EQ(queryResult(), "");
   EXPECT_THAT(shownNames(), ElementsAre("Smith", "Smyth", "Jones", "Smart"));
+}
+
+// Values of any script query as they are typed: "^" is case-blind by
+// Unicode's mapping (ß is SS, Greek and Cyrillic letters have their cases),
+// a prefix counts characters, and a saved query comes back as it was saved.
+TEST_P(QueryBrowseTest, ValuesInEveryScriptFindTheirNamesAndASavedOneComesBack) {
+  addItems({"Dvořák", "dvořák", "Straße", "STRASSE", "Ελλάδα", "ελλάδα", "Москва", "東京", "東北", "😀 smile"});
+  startQueryBrowse();
+  struct Case {
+    std::string typed;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"^DVOŘÁK", {"Dvořák", "dvořák"}},    {"^strasse", {"Straße", "STRASSE"}},
+      {"^ελλάδα", {"Ελλάδα", "ελλάδα"}},     {"Мос*", {"Москва"}},
+      {"東*", {"東京", "東北"}},             {"東北", {"東北"}},
+      {"😀*", {"😀 smile"}},                {"^МОСКВА", {"Москва"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    applyQuery({{QueryWindow::ValueEntry(1), c.typed}});
+    EXPECT_EQ(shownNames(), c.found);
+  }
+
+  screen.press(browseWindow(), QueryButton);
+  const int w = queryWindow();
+  screen.type(w, QueryWindow::ValueEntry(1), "^strasse");
+  screen.type(w, QueryWindow::NameEntry, "Straßen");
+  screen.press(w, QueryWindow::SaveAsButton);
+  screen.type(w, QueryWindow::ValueEntry(1), "東*");
+  screen.press(w, QueryWindow::ApplyButton);
+  EXPECT_THAT(fileText(), HasSubstr("Items$Straßen$$Query_1=ITM:NAME,^strasse\n"));
+  screen.answerNextPopup("Straßen");
+  screen.rightClick(browseWindow(), ItemList, 1);
+  EXPECT_THAT(shownNames(), ElementsAre("Straße", "STRASSE"));
+  EXPECT_EQ(query.Field(1).MIDDLE, "^strasse");
 }
 
 TEST_P(QueryBrowseTest, SavedQueriesAreWrittenListedRecalledFromThePopupAndCleared) {

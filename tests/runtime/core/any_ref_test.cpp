@@ -104,6 +104,10 @@ const RefCase kRefCases[] = {
     // Texts: cut silently, padded, terminated.
     {"text padded", Action::Assign, kCText5, "ab", 0, kText5, "6162202020", "ab", "ab", 0, false},
     {"text cut", Action::Assign, kText8, "abcdefgh", 0, kText5, "6162636465", "abcde", "abcdef", -1, false},
+    {"text cut between characters", Action::Assign, kText8, "aé€", 0, kText5, "61c3a92020", "aé", "aé", 0,
+     false},
+    {"cstring cut between characters", Action::Assign, kText8, "東京", 0, kCText5, "e69db10000", "東", "東", 0,
+     false},
     {"text from number", Action::Assign, kLong, 12, 0, kText5, "3132202020", "12", 12, 0, false},
     {"text from real", Action::Assign, kReal, 1.5, 0, kText5, "312e352020", "1.5", 1.5, 0, false},
     {"cstring cut keeps the terminator", Action::Assign, kText8, "abcdefgh", 0, kCText5, "6162636400", "abcd",
@@ -130,13 +134,12 @@ const RefCase kRefCases[] = {
     {"clear real high", Action::Clear, kNone, 0, 1, kReal, "ffffffffffffef7f", 1.7976931348623157e308, 1e308, 1,
      false},
     {"clear text", Action::Clear, kNone, 0, 0, kText4, "20202020", "", "", 0, true},
-    {"clear text high", Action::Clear, kNone, 0, 1, kText4, "ffffffff", "\xff\xff\xff\xff", "zzzz", 1, false},
+    // The highest text is the highest character as often as it fits.
+    {"clear text high", Action::Clear, kNone, 0, 1, kText4, "f48fbfbf", "\U0010FFFF", "\U0010FFFE", 1, false},
     {"clear text low", Action::Clear, kNone, 0, -1, kText4, "00000000", std::string(4, '\0'), "", -1, false},
-    {"clear cstring high", Action::Clear, kNone, 0, 1, kCText4, "ffffff00", "\xff\xff\xff", "\xff\xff\xff", 0,
-     false},
+    {"clear cstring high", Action::Clear, kNone, 0, 1, kCText4, "efbfbf00", "\uFFFF", "\uFFFE", 1, false},
     {"clear cstring", Action::Clear, kNone, 0, 0, kCText4, "00000000", "", " ", 0, true},
-    {"clear pstring high", Action::Clear, kNone, 0, 1, kPText4, "03ffffff", "\xff\xff\xff", "\xff\xff\xff", 0,
-     false},
+    {"clear pstring high", Action::Clear, kNone, 0, 1, kPText4, "03efbfbf", "\uFFFF", "\uFFFE", 1, false},
 };
 
 TEST(AnyRef, ConvertsComparesAndClearsByType) {

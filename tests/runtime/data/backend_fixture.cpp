@@ -103,22 +103,14 @@ std::atomic<int> fileCounter{0};
 }  // namespace
 
 RecordDescription parentRecord() {
-  RecordDescription r;
-  r.name = "FILE_Parent";
-  r.size = 15;
-  r.fields = {field("FIL:PARNAME", "ParName", FieldType::CString, 0, 11),
-              field("FIL:SYSID", "SysId", FieldType::Long, 11, 4)};
-  return r;
+  return layOutRecord("FILE_Parent", {textField("FIL:PARNAME", "ParName", FieldType::CString, 10),
+                                      numberField("FIL:SYSID", "SysId", FieldType::Long)});
 }
 
 RecordDescription childRecord() {
-  RecordDescription r;
-  r.name = "child";
-  r.size = 18;
-  r.fields = {field("CHI:CHINAME", "ChiName", FieldType::String, 0, 10),
-              field("CHI:PARSYSID", "ParSysid", FieldType::Long, 10, 4),
-              field("CHI:SYSID", "Sysid", FieldType::Long, 14, 4)};
-  return r;
+  return layOutRecord("child", {textField("CHI:CHINAME", "ChiName", FieldType::String, 10),
+                                numberField("CHI:PARSYSID", "ParSysid", FieldType::Long),
+                                numberField("CHI:SYSID", "Sysid", FieldType::Long)});
 }
 
 RecordDescription dummyRecord() {

@@ -368,7 +368,7 @@ TEST_P(FileConformance, PositionsResetAndRegetByKeyAndByFile) {
 
 TEST_P(FileConformance, TextsSurviveByteForByte) {
   openFile(parents);
-  const std::vector<std::string> names{"caf\xE9", "\xC4\xD6\xDC\xFF", "a'b;c\"d", "tab\tx", "  lead"};
+  const std::vector<std::string> names{"café", "ÄÖÜÿ", "Dvořák", "東京", "Zoë €5", "😀", "a'b;c\"d", "tab\tx", "  lead"};
   for (const auto& n : names) addParent(n);
   EXPECT_EQ(parentNames(), names);
   // A fixed text of ten characters keeps all ten.
@@ -377,6 +377,48 @@ TEST_P(FileConformance, TextsSurviveByteForByte) {
   children.set(0);
   children.next();
   EXPECT_EQ(text(child, 0), "0123456789");
+}
+
+// A record whose name is in another script is saved under its watch: the
+// image the watch keeps is the stored text itself, so the save is not taken
+// for another station's change.
+TEST_P(FileConformance, ARecordWithANameInAnyScriptSavesUnderItsWatch) {
+  openFile(parents);
+  for (const std::string name : {"東京", "Łódź€", "Zoë €5 😀"}) {
+    SCOPED_TRACE(name);
+    const std::int32_t id = addParent(name);
+    parent.clear();
+    setNumber(parent, 1, id);
+    parents.watch();
+    parents.get(0);
+    ASSERT_EQ(errorCode(), 0) << fileErrorText();
+    EXPECT_EQ(text(parent, 0), name);
+    setText(parent, 0, "Tokyo");
+    parents.put();
+    EXPECT_EQ(errorCode(), 0) << fileErrorText();
+  }
+  EXPECT_EQ(parentNames(), (std::vector<std::string>{"Tokyo", "Tokyo", "Tokyo"}));
+}
+
+// Bytes that are not UTF-8, written by another program, come back as they
+// are, and a save that changes another field leaves them as they were.
+TEST_P(FileConformance, TextThatIsNotUtf8IsKeptAsItCame) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "only SQLite stores text that is not UTF-8";
+  openFile(parents);
+  openFile(children);
+  const std::int32_t first = addParent("one"), second = addParent("two");
+  sql("INSERT INTO \"child\" (\"ChiName\", \"ParSysid\") VALUES (CAST(X'E974E9FF' AS TEXT), " +
+      std::to_string(first) + ")");
+  children.watch();
+  children.set(0);
+  children.next();
+  ASSERT_EQ(errorCode(), 0) << fileErrorText();
+  EXPECT_EQ(text(child, 0), "\xE9t\xE9\xFF");
+  setNumber(child, 1, second);
+  children.put();
+  EXPECT_EQ(errorCode(), 0) << fileErrorText();
+  EXPECT_EQ(column("SELECT hex(\"ChiName\") || ':' || \"ParSysid\" FROM \"child\""),
+            std::vector<std::string>{"E974E9FF:" + std::to_string(second)});
 }
 
 // Indexes behind the declared keys: OPEN answers 46 while one is missing,

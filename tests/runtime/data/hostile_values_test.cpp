@@ -1,7 +1,8 @@
 // Values that carry SQL syntax or odd bytes (quotes, semicolons, NUL, bytes
-// above 127) reach the database only as values: a filter with such a value
-// runs exactly the statements a harmless value runs, finds the records that
-// hold the value and nothing else, and leaves every table as it was.
+// above 127, bytes that are not UTF-8) reach the database only as values: a
+// filter with such a value runs exactly the statements a harmless value
+// runs, finds the records that hold the value and nothing else, and leaves
+// every table as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,7 +46,7 @@ class HostileValues : public BackendTest {
 };
 
 TEST_P(HostileValues, AFilterValueNeverChangesTheStatementAndFindsItsRecordExactly) {
-  const std::vector<std::string> stored{"plain", "O'Brien", "a';DROP--", "; DELETE", "\"q\"\\", "\xE9t\xE9\xFF"};
+  const std::vector<std::string> stored{"plain", "O'Brien", "a';DROP--", "; DELETE", "\"q\"\\", "été€ÿ"};
   for (const auto& name : stored) addParent(name);
   addChild(1, "survivor");
   View v(parents);
@@ -64,7 +65,7 @@ TEST_P(HostileValues, AFilterValueNeverChangesTheStatementAndFindsItsRecordExact
   for (const auto& name : stored) cases.push_back({name, {name}});
   cases.push_back({"x'; DROP TABLE child; --", {}});
   cases.push_back({"' OR ''='", {}});
-  cases.push_back({"\xE9t", {}});
+  cases.push_back({"ét", {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(readWith(v, c.value, statements), c.found);
@@ -78,6 +79,9 @@ TEST_P(HostileValues, AFilterValueNeverChangesTheStatementAndFindsItsRecordExact
   EXPECT_EQ(readWith(v, std::string("plain\0x", 7), withZero), std::vector<std::string>{});
   EXPECT_NE(withZero, harmless);
   EXPECT_EQ(readWith(v, std::string("'\0; DROP TABLE child", 20), statements), std::vector<std::string>{});
+  EXPECT_EQ(statements, withZero);
+  // Nor can bytes that are not UTF-8 travel as a text: the program compares those too.
+  EXPECT_EQ(readWith(v, "\xE9t\xE9\xFF", statements), std::vector<std::string>{});
   EXPECT_EQ(statements, withZero);
   v.close();
   EXPECT_EQ(column("SELECT count(*) FROM " + tableName("dbo.child")), std::vector<std::string>{"1"});

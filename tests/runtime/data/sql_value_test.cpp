@@ -48,31 +48,5 @@ TEST(SqlValue, FieldsRoundTripAndTextsAreCut) {
   }
 }
 
-TEST(SqlValue, Latin1TravelsAsUtf8) {
-  std::string all;
-  for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
-  const std::string utf8 = latin1ToUtf8(all);
-  EXPECT_EQ(utf8ToLatin1(utf8), all);
-  EXPECT_EQ(latin1ToUtf8("\xE9"), "\xC3\xA9");
-  EXPECT_EQ(utf8ToLatin1("\xE2\x82\xAC"), "?") << "a character beyond one byte";
-  EXPECT_EQ(utf8ToLatin1("\xFF"), "\xFF") << "a stray byte is taken as it is";
-
-  // Plain texts are copied as they are (checked eight bytes at a time): one
-  // accented byte anywhere, in the words or the tail, must still convert.
-  for (std::size_t length = 1; length <= 19; ++length) {
-    for (std::size_t at = 0; at < length; ++at) {
-      std::string latin1(length, 'a');
-      latin1[at] = '\xE9';
-      std::string utf8 = "left over from an earlier value";
-      latin1ToUtf8(latin1, utf8);
-      EXPECT_EQ(utf8.size(), length + 1) << length << " " << at;
-      std::string back = "left over";
-      utf8ToLatin1(utf8, back);
-      EXPECT_EQ(back, latin1) << length << " " << at;
-    }
-    EXPECT_TRUE(isAscii(std::string(length, 'a')));
-  }
-}
-
 }  // namespace
 }  // namespace rt

@@ -2,10 +2,13 @@
 // point and a position; orders, ties, ranges and filters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "backend_fixture.h"
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/text.h"
 #include "runtime/data/view.h"
 
 namespace rt::test {
@@ -128,10 +131,61 @@ TEST_P(ViewConformance, DescendingAndCaseFreeOrders) {
 }
 
 TEST_P(ViewConformance, TextsOrderByteWise) {
-  for (const char* n : {"\xE9t\xE9", "a", "Z", "\xC0", "0"}) addParent(n);
+  // Code point order, which is UTF-8's byte order.
+  for (const char* n : {"été", "a", "東", "Z", "😀", "À", "0", "Ωμέγα"}) addParent(n);
   auto v = openView(parents, "FIL:PARNAME");
   v->set();
-  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"0", "Z", "a", "\xC0", "\xE9t\xE9"}));
+  EXPECT_EQ(read(*v, true), (std::vector<std::string>{"0", "Z", "a", "À", "été", "Ωμέγα", "東", "😀"}));
+}
+
+// Names in many scripts, up to the field's ten characters: stored and read
+// back as they are, ordered by code point, paged from a position, and found
+// by filters whose case mapping, lengths and parts the database and the
+// program (through ODBC to SQLite, where the server cannot map case as the
+// program does) count alike.
+TEST_P(ViewConformance, NamesInEveryScriptAreStoredOrderedAndFoundAsTheyAre) {
+  const std::vector<std::string> names{
+      "Dvořáková", "Straßenbau", "Ελληνικά", "Москвичка", "İstanbullu", "東京都庁舎", "القاهرة",
+      "ירושלים",   "नमस्ते",     "กรุงเทพฯ", "Zoë €5 😀",  "ǆemal",      "plain"};
+  for (const auto& n : names) addParent(n);
+  // A longer name keeps its first ten characters, never part of one.
+  addParent("Ελληνικάκια");
+  std::vector<std::string> stored = names;
+  stored.push_back("Ελληνικάκι");
+  std::vector<std::string> ordered = stored;
+  std::sort(ordered.begin(), ordered.end());  // byte order is code point order in UTF-8
+
+  auto v = openView(parents, "FIL:PARNAME");
+  v->set();
+  EXPECT_EQ(read(*v, true), ordered);
+  v->set();
+  read(*v, true, 5);
+  const std::string at = v->position();
+  EXPECT_EQ(read(*v, true, 2), (std::vector<std::string>{ordered[5], ordered[6]}));
+  v->reset(at);
+  EXPECT_EQ(read(*v, true, 2), (std::vector<std::string>{ordered[4], ordered[5]}));
+  v->reset(at);
+  EXPECT_EQ(read(*v, false, 2), (std::vector<std::string>{ordered[4], ordered[3]}));
+
+  for (const std::string& name : stored) {
+    SCOPED_TRACE(name);
+    const std::string firstTwo(cutText(name, 2));
+    const std::string third(cutText(std::string_view(name).substr(firstTwo.size()), 1));
+    const std::size_t thirdAt = characterCount(std::string_view(name).substr(0, name.find(third))) + 1;
+    for (const std::string& filter :
+         {"FIL:PARNAME = '" + name + "'", "UPPER(FIL:PARNAME) = '" + upperText(name) + "'",
+          "LOWER(FIL:PARNAME) = '" + lowerText(name) + "'", "SUB(FIL:PARNAME, 1, 2) = '" + firstTwo + "'",
+          "INSTRING('" + third + "', FIL:PARNAME, 1, 1) = " + std::to_string(thirdAt)}) {
+      SCOPED_TRACE(filter);
+      auto found = openView(parents, "FIL:SYSID", filter);
+      found->set();
+      const std::vector<std::string> rows = read(*found, true);
+      EXPECT_NE(std::find(rows.begin(), rows.end(), name), rows.end());
+      for (const std::string& row : rows)
+        EXPECT_TRUE(upperText(row) == upperText(name) || cutText(row, 2) == firstTwo || row.find(third) != std::string::npos)
+            << row;
+    }
+  }
 }
 
 TEST_P(ViewConformance, ResetToAPositionReadsThatRecordFirstOrTheNearest) {
