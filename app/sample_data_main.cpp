@@ -3,8 +3,10 @@
 //   tarsk_sample_data <parents> [children per parent, default 3]
 //
 // The database is the program's own (the SQLite file in the data folder, or
-// the server TARSK_DATABASE_URL names). Parents are named P1, P2, ...; each
-// gets its children "first", "second", ... The work is done inside the
+// the server TARSK_DATABASE_URL names). Parents are named P1, P2, ..., but
+// for every fifth (P3, P8, ...), which takes a name in another script from
+// ScriptNames in turn; each gets its children "first", "second", ... The
+// work is done inside the
 // database by two statements, so a million parents take seconds. A database
 // that already holds parents is left as it is.
 #include <cstdio>
@@ -25,6 +27,17 @@ namespace {
 constexpr const char* Owner = "(LOCAL),SQL7Test,sa,";
 const char* const ChildNames[] = {"first", "second", "third", "fourth", "fifth",
                                   "sixth", "seventh", "eighth", "ninth", "tenth"};
+// Names of at most ten characters in the scripts people write them in.
+const char* const ScriptNames[] = {"Dvořák", "Ελένη", "Мария", "東京", "Zoë €5", "İpek Şahin", "القاهرة", "שרה",
+                                   "नमस्ते", "Straße", "😀 Joy"};
+
+// The parent's name for its number i, in SQL.
+std::string parentName() {
+  std::string sql = "CASE WHEN i % 5 = 3 THEN CASE (i / 5) % " + std::to_string(std::size(ScriptNames));
+  for (std::size_t k = 0; k < std::size(ScriptNames); ++k)
+    sql += " WHEN " + std::to_string(k) + " THEN '" + ScriptNames[k] + "'";
+  return sql + " END ELSE 'P' || CAST(i AS TEXT) END";
+}
 
 bool run(rt::Connection& connection, const std::string& statement, std::vector<rt::SqlRow>* rows = nullptr) {
   if (connection.runText(statement, rows)) return true;
@@ -77,8 +90,8 @@ int main(int argc, char** argv) {
       postgres ? "SELECT i FROM generate_series(1, " + n + ") AS n(i)"
                : "WITH RECURSIVE n(i) AS (SELECT 1 WHERE " + n + " > 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
                      ") SELECT i FROM n";
-  if (!run(*connection, "INSERT INTO " + parentTable + " (\"ParName\") SELECT 'P' || CAST(i AS TEXT) FROM (" +
-                            numbers + ") AS numbers"))
+  if (!run(*connection, "INSERT INTO " + parentTable + " (\"ParName\") SELECT " + parentName() + " FROM (" + numbers +
+                            ") AS numbers"))
     return 1;
   if (children > 0) {
     std::string names;

@@ -1,10 +1,12 @@
 -- The tables of the SQL7Test database for a SQL Server, reached through ODBC.
 -- Run it in the SQL7Test database (sqlcmd -d SQL7Test -i schema/sqlserver.sql).
--- Texts use a binary collation so that they compare and order byte-wise, as
--- on the other backends; the numbers are IDENTITY columns.
+-- Texts are Unicode (nvarchar, ten characters of any script) with a binary
+-- collation, so that they compare and order by code point as on the other
+-- backends (a character beyond U+FFFF orders by its UTF-16 units here); the
+-- numbers are IDENTITY columns. Tables made before with varchar keep it.
 IF OBJECT_ID(N'dbo.Parent', N'U') IS NULL
 CREATE TABLE dbo.[Parent] (
-  [ParName] varchar(10) COLLATE Latin1_General_BIN2 NOT NULL CONSTRAINT [DF_Parent_ParName] DEFAULT '',
+  [ParName] nvarchar(10) COLLATE Latin1_General_100_BIN2 NOT NULL CONSTRAINT [DF_Parent_ParName] DEFAULT N'',
   [SysId]   int IDENTITY(1, 1) NOT NULL,
   CONSTRAINT [PK_Parent] PRIMARY KEY ([SysId])
 );
@@ -12,7 +14,7 @@ GO
 
 IF OBJECT_ID(N'dbo.child', N'U') IS NULL
 CREATE TABLE dbo.[child] (
-  [ChiName]  varchar(10) COLLATE Latin1_General_BIN2 NOT NULL CONSTRAINT [DF_child_ChiName] DEFAULT '',
+  [ChiName]  nvarchar(10) COLLATE Latin1_General_100_BIN2 NOT NULL CONSTRAINT [DF_child_ChiName] DEFAULT N'',
   [ParSysid] int NOT NULL CONSTRAINT [DF_child_ParSysid] DEFAULT 0,
   [Sysid]    int IDENTITY(1, 1) NOT NULL,
   CONSTRAINT [PK_child] PRIMARY KEY ([Sysid])

@@ -12,6 +12,7 @@
 
 #include "runtime/data/expression.h"
 #include "runtime/data/expression_eval.h"
+#include "runtime/core/text.h"
 #include "runtime/data/expression_sql.h"
 #include "runtime/data/postgres/postgres_connection.h"
 #include "runtime/data/sqlite/sqlite_connection.h"
@@ -58,10 +59,14 @@ bool hostile(unsigned char c) {
 // Replaces the hostile bytes of every text value in the tree by a letter:
 // the tree then means the same to the translator (same lengths, still not a
 // number, still not blank) but carries nothing that could break out of a value.
+// Bytes above 127 stay in a text that is not UTF-8: such a value keeps its
+// condition out of SQL, as a zero byte does.
 void defuse(rt::ExprNode& node) {
   if (node.kind == rt::ExprNode::Kind::Literal && node.literal.isText()) {
+    const bool utf8 = rt::isValidUtf8(node.literal.text);
     for (char& c : node.literal.text) {
-      if (hostile(static_cast<unsigned char>(c))) c = 'q';
+      const auto b = static_cast<unsigned char>(c);
+      if (hostile(b) && (utf8 || b < 0x80)) c = 'q';
     }
   }
   for (auto& arg : node.args) defuse(*arg);
