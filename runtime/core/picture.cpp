@@ -27,7 +27,6 @@ constexpr std::array<const char*, 12> kMonthNames = {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return lowerAscii(c); }
 
-std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 // Reads a run of digits at `pos` as a number (capped to stay small).
 std::optional<int> readDigits(std::string_view text, std::size_t& pos) {
@@ -60,13 +59,13 @@ int expandYear(int year, std::size_t digits) {
 }  // namespace
 
 std::optional<Picture> Picture::parse(std::string_view text) {
-  std::string s(trim(text));
+  std::string s(trimBlanks(text));
   if (!s.empty() && s.front() == '@') s.erase(0, 1);
   if (s.empty()) return std::nullopt;
   std::transform(s.begin(), s.end(), s.begin(), lower);
 
   Picture p;
-  p.text_ = std::string(trim(text));
+  p.text_ = std::string(trimBlanks(text));
   const char letter = s.front();
   std::string_view rest = std::string_view(s).substr(1);
   std::size_t pos = 0;
@@ -201,7 +200,7 @@ std::string Picture::formatNumber(const Value& value) const {
 }
 
 std::optional<Value> Picture::deformatNumber(std::string_view typed) const {
-  std::string_view t = trim(typed);
+  std::string_view t = trimBlanks(typed);
   if (t.empty()) return places_ > 0 ? Value(0.0) : Value(0);
 
   bool negative = false, signSeen = false, currencySeen = false;
@@ -289,7 +288,7 @@ std::string Picture::formatDate(std::int64_t day) const {
 }
 
 std::optional<Value> Picture::deformatDate(std::string_view typed) const {
-  std::string t(trim(typed));
+  std::string t(trimBlanks(typed));
   if (t.empty()) return Value(0);
   std::transform(t.begin(), t.end(), t.begin(), lower);
 
@@ -364,7 +363,7 @@ std::string Picture::formatTime(std::int64_t time) const {
 }
 
 std::optional<Value> Picture::deformatTime(std::string_view typed) const {
-  std::string t(trim(typed));
+  std::string t(trimBlanks(typed));
   if (t.empty()) return Value(0);
   std::transform(t.begin(), t.end(), t.begin(), lower);
 
@@ -377,7 +376,7 @@ std::optional<Value> Picture::deformatTime(std::string_view typed) const {
       break;
     }
   }
-  t = std::string(trim(t));
+  t = std::string(trimBlanks(t));
 
   std::vector<int> parts;
   std::size_t pos = 0;

@@ -16,7 +16,6 @@
 namespace rt {
 namespace {
 
-std::string trim(std::string_view s) { return std::string(trimBlanks(s)); }
 
 struct Settings {
   std::mutex mutex;
@@ -120,7 +119,7 @@ OwnerString OwnerString::parse(std::string_view text) {
   std::size_t i = 0;
   while (i < 4) {
     std::size_t comma = text.find(',');
-    *parts[i++] = trim(text.substr(0, comma));
+    *parts[i++] = std::string(trimBlanks(text.substr(0, comma)));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }

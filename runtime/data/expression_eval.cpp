@@ -12,7 +12,6 @@
 namespace rt {
 namespace {
 
-std::string_view trimmed(const std::string& s) { return rtrim(s); }
 
 int compareNumbers(const SqlValue& a, const SqlValue& b) {
   if (a.kind == SqlValue::Kind::Integer && b.kind == SqlValue::Kind::Integer)
@@ -101,7 +100,7 @@ std::string format(const SqlValue& v, const std::string& picture) {
 }  // namespace
 
 bool isTrue(const SqlValue& v) {
-  if (v.isText()) return !trimmed(v.text).empty();
+  if (v.isText()) return !rtrim(v.text).empty();
   if (v.isNull()) return false;
   return v.asReal() != 0;
 }
@@ -118,7 +117,7 @@ int compareValues(const SqlValue& a, const SqlValue& b) {
     if (parseNumberText(text.text, n)) return a.isText() ? compareNumbers(n, b) : compareNumbers(a, n);
   }
   std::string x = a.asText(), y = b.asText();
-  std::string_view tx = trimmed(x), ty = trimmed(y);
+  std::string_view tx = rtrim(x), ty = rtrim(y);
   std::size_t n = std::min(tx.size(), ty.size());
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char cx = static_cast<unsigned char>(tx[i]), cy = static_cast<unsigned char>(ty[i]);
@@ -152,7 +151,7 @@ SqlValue evaluate(const ExprNode& n, const RecordDescription& fields, const Fiel
     case ExprNode::Kind::Call: {
       const std::string& f = n.op;
       if (f == "UPPER" || f == "LOWER") return SqlValue::ofText(caseOf(eval(0).asText(), f == "UPPER"));
-      if (f == "CLIP") return SqlValue::ofText(std::string(trimmed(eval(0).asText())));
+      if (f == "CLIP") return SqlValue::ofText(std::string(rtrim(eval(0).asText())));
       if (f == "ABS") {
         SqlValue v = asNumber(eval(0));
         if (v.kind == SqlValue::Kind::Integer) return v.integer < 0 ? negated(v) : v;

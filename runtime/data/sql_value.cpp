@@ -26,7 +26,6 @@ void store(std::byte* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-std::string trimRight(const std::string& s) { return std::string(rtrim(s)); }
 
 std::string upToZero(const std::byte* p, std::size_t size) {
   const char* c = reinterpret_cast<const char*>(p);
@@ -125,11 +124,11 @@ SqlValue readField(const std::byte* buffer, const FieldDescription& field) {
     case FieldType::SReal: return SqlValue::ofReal(load<float>(p));
     case FieldType::Real: return SqlValue::ofReal(load<double>(p));
     case FieldType::String:
-    case FieldType::CString: return SqlValue::ofText(trimRight(upToZero(p, field.size)));
+    case FieldType::CString: return SqlValue::ofText(std::string(rtrim(upToZero(p, field.size))));
     case FieldType::PString: {
       if (field.size == 0) return SqlValue::ofText({});
       std::size_t n = std::min<std::size_t>(static_cast<unsigned char>(p[0]), field.size - 1);
-      return SqlValue::ofText(trimRight(upToZero(p + 1, n)));
+      return SqlValue::ofText(std::string(rtrim(upToZero(p + 1, n))));
     }
   }
   return {};

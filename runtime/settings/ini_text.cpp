@@ -10,7 +10,6 @@ namespace {
 constexpr std::string_view Blanks = " \t";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 bool sameName(std::string_view a, std::string_view b) { return equalsNoCase(a, b); }
 
@@ -22,14 +21,14 @@ bool hasLineBreakOrNul(std::string_view text) {
 // part of the first section's header.
 std::string_view meaningful(std::string_view content, bool first) {
   if (first && content.starts_with(ByteOrderMark)) content.remove_prefix(ByteOrderMark.size());
-  return trim(content);
+  return trimBlanks(content);
 }
 
 std::optional<std::string_view> sectionName(std::string_view line) {
   if (!line.starts_with('[')) return std::nullopt;
   const auto close = line.find(']');
   if (close == std::string_view::npos) return std::nullopt;
-  return trim(line.substr(1, close - 1));
+  return trimBlanks(line.substr(1, close - 1));
 }
 
 bool isComment(std::string_view line) { return line.starts_with(';'); }
@@ -55,12 +54,12 @@ IniText::IniText(std::string_view text) {
 }
 
 bool IniText::validSection(std::string_view section) {
-  section = trim(section);
+  section = trimBlanks(section);
   return !hasLineBreakOrNul(section) && section.find(']') == std::string_view::npos;
 }
 
 bool IniText::validEntry(std::string_view entry) {
-  entry = trim(entry);
+  entry = trimBlanks(entry);
   return !entry.empty() && !hasLineBreakOrNul(entry) && entry.find('=') == std::string_view::npos &&
          !entry.starts_with(';') && !entry.starts_with('[');
 }
@@ -68,7 +67,7 @@ bool IniText::validEntry(std::string_view entry) {
 bool IniText::validValue(std::string_view value) { return !hasLineBreakOrNul(value) && isValidUtf8(value); }
 
 std::optional<IniText::Range> IniText::findSection(std::string_view section) const {
-  section = trim(section);
+  section = trimBlanks(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const auto name = sectionName(meaningful(lines_[i].content, i == 0));
     if (!name || !sameName(*name, section)) continue;
@@ -80,12 +79,12 @@ std::optional<IniText::Range> IniText::findSection(std::string_view section) con
 }
 
 std::optional<std::size_t> IniText::findEntry(const Range& range, std::string_view entry) const {
-  entry = trim(entry);
+  entry = trimBlanks(entry);
   for (std::size_t i = range.header + 1; i < range.end; ++i) {
     const std::string_view line = meaningful(lines_[i].content, false);
     if (isComment(line)) continue;
     const auto equals = line.find('=');
-    if (equals != std::string_view::npos && sameName(trim(line.substr(0, equals)), entry)) return i;
+    if (equals != std::string_view::npos && sameName(trimBlanks(line.substr(0, equals)), entry)) return i;
   }
   return std::nullopt;
 }
@@ -98,7 +97,7 @@ std::optional<std::string> IniText::value(std::string_view section, std::string_
   const std::string_view content = lines_[*line].content;
   // The program writes UTF-8; a value that is not UTF-8 was written by an
   // earlier version in one byte per character, and keeps its meaning.
-  const std::string_view value = trim(content.substr(content.find('=') + 1));
+  const std::string_view value = trimBlanks(content.substr(content.find('=') + 1));
   return isValidUtf8(value) ? std::string(value) : latin1ToUtf8(value);
 }
 
@@ -111,8 +110,8 @@ std::string IniText::newLineEnding() const {
 
 bool IniText::setValue(std::string_view section, std::string_view entry, std::string_view value) {
   if (!validSection(section) || !validEntry(entry) || !validValue(value)) return false;
-  section = trim(section);
-  entry = trim(entry);
+  section = trimBlanks(section);
+  entry = trimBlanks(entry);
   const std::string ending = newLineEnding();
   std::string newEntry = std::string(entry) + "=" + std::string(value);
 
@@ -120,7 +119,7 @@ bool IniText::setValue(std::string_view section, std::string_view entry, std::st
   if (!range) {
     if (!lines_.empty()) {
       if (lines_.back().ending.empty()) lines_.back().ending = ending;
-      if (!trim(lines_.back().content).empty()) lines_.push_back({"", ending});
+      if (!trimBlanks(lines_.back().content).empty()) lines_.push_back({"", ending});
     }
     lines_.push_back({"[" + std::string(section) + "]", ending});
     lines_.push_back({std::move(newEntry), ending});
@@ -139,7 +138,7 @@ bool IniText::setValue(std::string_view section, std::string_view entry, std::st
   // After the section's last written line, so that blank lines separating
   // it from the next section stay where they are.
   std::size_t last = range->end - 1;
-  while (last > range->header && trim(lines_[last].content).empty()) --last;
+  while (last > range->header && trimBlanks(lines_[last].content).empty()) --last;
   if (lines_[last].ending.empty()) lines_[last].ending = ending;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last + 1), Line{std::move(newEntry), ending});
   return true;

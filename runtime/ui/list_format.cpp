@@ -1,6 +1,7 @@
 #include "runtime/ui/list_format.h"
 
-#include <cctype>
+
+#include "runtime/core/text.h"
 
 namespace rt {
 namespace {
@@ -27,7 +28,7 @@ class Reader {
 
   // A justification letter with an optional "(indent)".
   bool justification(Alignment& align, int& indent) {
-    switch (std::toupper(static_cast<unsigned char>(peek()))) {
+    switch (upperAscii(peek())) {
       case 'L': align = Alignment::Left; break;
       case 'R': align = Alignment::Right; break;
       case 'C': align = Alignment::Center; break;

@@ -4,9 +4,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
+
+#include "runtime/core/text.h"
 
 namespace rt::qt {
 namespace {
@@ -103,8 +104,7 @@ const std::map<std::string, Drawing>& drawings() {
 }
 
 std::string normalised(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  name = rt::upperAscii(name);
   for (const char* ending : {".ICO", "_ICO"}) {
     std::string suffix(ending);
     if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)

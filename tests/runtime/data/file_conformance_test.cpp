@@ -401,9 +401,11 @@ TEST_P(FileConformance, ARecordWithANameInAnyScriptSavesUnderItsWatch) {
 }
 
 // Bytes that are not UTF-8, written by another program, come back as they
-// are, and a save that changes another field leaves them as they were.
-TEST_P(FileConformance, TextThatIsNotUtf8IsKeptAsItCame) {
-  if (GetParam() != "sqlite") GTEST_SKIP() << "only SQLite stores text that is not UTF-8";
+// are, and a save that changes another field leaves them as they were. Only
+// SQLite stores such text: the servers refuse it.
+class ForeignBytes : public FileConformance {};
+
+TEST_P(ForeignBytes, TextThatIsNotUtf8IsKeptAsItCame) {
   openFile(parents);
   openFile(children);
   const std::int32_t first = addParent("one"), second = addParent("two");
@@ -548,6 +550,7 @@ TEST_P(KeyIndexes, CaseFreeAndDescendingKeysAndARepairThatFails) {
 INSTANTIATE_TEST_SUITE_P(Backends, KeyIndexes, ::testing::ValuesIn(allBackends()), backendName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, FileConformance, ::testing::ValuesIn(allBackends()), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ForeignBytes, ::testing::Values("sqlite", "odbc-sqlite"), backendName);
 
 }  // namespace
 }  // namespace rt::test
