@@ -165,9 +165,11 @@ std::vector<std::string> runBackends(std::string& serverUrl) {
 }
 
 rt::DatabaseTarget parentTableTarget(const std::string& backend, int rows, const std::string& folder,
-                                     const std::string& serverUrl) {
-  if (backend == "sqlite") return {"sqlite", folder + "/bench-" + std::to_string(rows) + ".sqlite"};
-  return serverDatabase(serverUrl, "tarsk_bench_" + std::to_string(rows));
+                                     const std::string& serverUrl, ParentNames names) {
+  const std::string utf8 = names == ParentNames::OtherScripts ? "utf8" : "";
+  if (backend == "sqlite")
+    return {"sqlite", folder + "/bench-" + (utf8.empty() ? "" : utf8 + "-") + std::to_string(rows) + ".sqlite"};
+  return serverDatabase(serverUrl, "tarsk_bench_" + (utf8.empty() ? "" : utf8 + "_") + std::to_string(rows));
 }
 
 ScratchDataFolder::ScratchDataFolder() {
@@ -183,7 +185,7 @@ ScratchDataFolder::~ScratchDataFolder() {
   std::filesystem::remove_all(path, ignored);
 }
 
-void fillParents(const rt::DatabaseTarget& target, int rows) {
+void fillParents(const rt::DatabaseTarget& target, int rows, ParentNames names) {
   auto c = rt::threadConnection(target);
   if (!c) die("connect");
   std::vector<rt::SqlRow> count;
@@ -194,12 +196,13 @@ void fillParents(const rt::DatabaseTarget& target, int rows) {
   const auto start = Clock::now();
   if (!c->runText("DELETE FROM " + table, nullptr)) die("empty");
   const std::string n = std::to_string(rows);
+  const std::string prefix = names == ParentNames::OtherScripts ? "'Ω東'" : "'n'";
   const std::string statement =
       target.backend == "sqlite"
           ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + n + ") INSERT INTO " +
-                table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM c"
-          : "INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT 'n' || x, x FROM generate_series(1, " + n +
-                ") x";
+                table + " (\"ParName\", \"SysId\") SELECT " + prefix + " || x, x FROM c"
+          : "INSERT INTO " + table + " (\"ParName\", \"SysId\") SELECT " + prefix +
+                " || x, x FROM generate_series(1, " + n + ") x";
   if (!c->begin(60) || !c->runText(statement, nullptr) || !c->commit()) die("fill");
   std::vector<rt::SqlRow> ignored;
   if (target.backend == "sqlite") c->runText("PRAGMA wal_checkpoint(TRUNCATE)", &ignored);

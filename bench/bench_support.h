@@ -75,12 +75,17 @@ std::vector<std::string> runBackends(std::string& serverUrl);
 // when it has none yet.
 rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::string& database);
 
+// The names the parents get: n1, n2, ... or, in other scripts, Ω東1,
+// Ω東2, ... (two characters of two and three bytes before the digits).
+enum class ParentNames { Ascii, OtherScripts };
+
 // The benchmarks' parent table of one size on one backend: the file
 // bench-<rows>.sqlite in the data folder, or the database
-// tarsk_bench_<rows> on the server. The benchmarks share them, so that each
-// size is filled once.
+// tarsk_bench_<rows> on the server (bench-utf8-<rows>.sqlite and
+// tarsk_bench_utf8_<rows> for names in other scripts). The benchmarks share
+// them, so that each size is filled once.
 rt::DatabaseTarget parentTableTarget(const std::string& backend, int rows, const std::string& folder,
-                                     const std::string& serverUrl);
+                                     const std::string& serverUrl, ParentNames names = ParentNames::Ascii);
 
 // A scratch data folder for the program's settings file, made and named in
 // TARSK_DATA_DIR for the benchmark's life and removed at its end.
@@ -92,8 +97,9 @@ struct ScratchDataFolder {
   std::string path;
 };
 
-// Fills the parent table with rows n1..nN, SysId 1..N, in one statement
-// inside one transaction; nothing is done when it already has N rows.
-void fillParents(const rt::DatabaseTarget& target, int rows);
+// Fills the parent table with rows n1..nN (or Ω東1..Ω東N), SysId 1..N, in
+// one statement inside one transaction; nothing is done when it already has
+// N rows.
+void fillParents(const rt::DatabaseTarget& target, int rows, ParentNames names = ParentNames::Ascii);
 
 }  // namespace bench

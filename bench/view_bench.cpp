@@ -10,7 +10,9 @@
 // page down against the bare statement at every size. Each server is read
 // once more through its ODBC driver, and every operation through ODBC is
 // measured against the same through the native driver, to show what the
-// ODBC layer costs.
+// ODBC layer costs. Each native backend is read once more over a table whose
+// names are in other scripts, side by side with the plain one
+// (ratio_utf8_to_ascii), to show what text beyond ASCII costs.
 //
 //   view_bench <data folder> [rows,rows,...] [--benchmark_... flags]
 //   PostgreSQL too when TARSK_DATABASE_URL is set
@@ -59,7 +61,9 @@ struct Table {
   std::unique_ptr<rt::View> view;
   std::string middle;  // the view position of the middle row
 
-  void fill() { bench::fillParents(fillTarget, rows); }
+  bench::ParentNames names = bench::ParentNames::Ascii;
+
+  void fill() { bench::fillParents(fillTarget, rows, names); }
 
   // Opens the table's file and view once; they stay open side by side with
   // the other tables' (each file keeps the connection it opened with).
@@ -210,8 +214,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   std::string serverUrl;
   const std::vector<std::string> natives = bench::runBackends(serverUrl);
+  // Each native backend also over a table of names in other scripts
+  // ("<backend>_utf8"), measured beside the plain one.
   std::vector<std::string> backends = natives;
   for (const auto& native : natives) backends.push_back("odbc-" + native);
+  for (const auto& native : natives) backends.push_back(native + "_utf8");
 
   std::vector<std::unique_ptr<Table>> tables;
   std::vector<std::unique_ptr<RawSqlite>> raws;
@@ -222,7 +229,11 @@ int main(int argc, char** argv) {
       t->backend = backend;
       t->rows = rows;
       const bool odbc = backend.rfind("odbc-", 0) == 0;
-      t->fillTarget = bench::parentTableTarget(odbc ? backend.substr(5) : backend, rows, folder, serverUrl);
+      const bool utf8 = backend.ends_with("_utf8");
+      const std::string native = odbc ? backend.substr(5) : utf8 ? backend.substr(0, backend.size() - 5) : backend;
+      const auto names = utf8 ? bench::ParentNames::OtherScripts : bench::ParentNames::Ascii;
+      t->names = names;
+      t->fillTarget = bench::parentTableTarget(native, rows, folder, serverUrl, names);
       t->target = odbc ? rt::throughOdbc(t->fillTarget, TARSK_ODBC_DRIVER_DIR) : t->fillTarget;
       Table* table = t.get();
       const std::string suffix = "." + backend + "." + std::to_string(rows);
@@ -294,6 +305,18 @@ int main(int argc, char** argv) {
       SideBySide r = sideBySide([&, op = op] { op(large); }, [&, op = op] { op(small); });
       std::printf("figure view.%s.ratio_size.%s.%d_vs_%d %.2f\n", name.c_str(), backend.c_str(), large.rows,
                   small.rows, r.ratio);
+    }
+  }
+  // Names in other scripts against plain ones, same size, side by side.
+  for (const auto& native : natives) {
+    for (auto& [rows, utf8] : byBackend[native + "_utf8"]) {
+      Table& ascii = *byBackend[native][rows];
+      utf8->activate();
+      ascii.activate();
+      for (auto& [name, op] : operations) {
+        SideBySide r = sideBySide([&, op = op] { op(*utf8); }, [&, op = op] { op(ascii); });
+        std::printf("figure view.%s.ratio_utf8_to_ascii.%s.%d %.2f\n", name.c_str(), native.c_str(), rows, r.ratio);
+      }
     }
   }
   for (auto& [rows, table] : byBackend["sqlite"]) {

@@ -203,6 +203,7 @@ ErrorLevel BrowseClass::AfterRead(ErrorLevel level) {
 }
 
 void BrowseClass::FetchRows(std::uint8_t direction) {
+  rereadRow_ = 0;  // the rows move: the number no longer names that record
   const bool up = direction == FetchUp;
   if (QUICKSCAN && ITEMSTOFILL > 1) PRIMARY->SetQuickScan(1, 0);
   std::string anchor;
@@ -265,7 +266,6 @@ void BrowseClass::LoadPage(std::uint8_t mode) {
   }
   LOADED = 1;
   LOADPENDING = 0;
-  rereadRow_ = 0;
   rt::BusyCursor busy;
   if (CURRENTCHOICE == 0) CURRENTCHOICE = 1;
   std::int32_t delta = 0;
