@@ -3,12 +3,12 @@
 #include "framework/browse/browse_class.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "framework/browse/cell_editor.h"
 #include "framework/data/relation_manager.h"
 #include "framework/window/window_manager.h"
 #include "runtime/core/fixed_text.h"
+#include "runtime/core/invariant.h"
 #include "runtime/core/queue.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/change_watch.h"
@@ -124,6 +124,8 @@ std::size_t BrowseClass::RowCount() {
 }
 
 void BrowseClass::ShowSelection() {
+  const auto rows = static_cast<std::int32_t>(LISTQUEUE->count());
+  TARSK_INVARIANT(rows == 0 || (CURRENTCHOICE >= 1 && CURRENTCHOICE <= rows));
   SetListProperty(rt::prop::Selected, CURRENTCHOICE);
   PostToList(rt::event::NewSelection, LISTCONTROL);
 }
@@ -321,7 +323,7 @@ void BrowseClass::LoadPage(std::uint8_t mode) {
   } else {
     PRIMARY->ME->BUFFER->clear();
   }
-  assert(rows() <= std::max<std::int32_t>(LASTITEMS, 0));
+  TARSK_INVARIANT(rows() <= std::max<std::int32_t>(LASTITEMS, 0));
 }
 
 // --- Scrolling

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/core/invariant.h"
 #include "runtime/core/runtime_error.h"
 
 namespace rt {
@@ -230,6 +231,7 @@ int KeysetCursor::step(Connection& connection, bool forward, const CursorRow*& r
   if (timeout_.count() > 0 && page_.count > 0 && std::chrono::steady_clock::now() - fetchedAt_ > timeout_) flush();
 
   // Within the page held.
+  TARSK_INVARIANT(!at_ || *at_ < page_.count);
   if (at_) {
     std::size_t i = *at_;
     if (forward ? i + 1 < page_.count : i > 0) {
