@@ -9,7 +9,9 @@
 #include "app/procedure_window.h"
 #include "app/procedure_windows.h"
 #include "framework/browse/browse_class.h"
+#include "framework/browse/browse_steps.h"
 #include "framework/browse/letter_locator.h"
+#include "framework/browse/query_by_example.h"
 #include "runtime/data/view.h"
 #include "runtime/ui/window.h"
 
@@ -32,7 +34,9 @@ class ThisWindow : public ProcedureWindow {
     window_->open();
     OPENED = 1;
     browse_.RETAINROW = 0;
-    browse_.AddSortOrder(nullptr, FIL_PK_PARENT);
+    // The thumb shows where the selected parent's number lies between the
+    // lowest and the highest, and a drag goes to the number at that place.
+    browse_.AddSortOrder(&step_, FIL_PK_PARENT);
     locator_.Init(0, rt::AnyRef::field(FILE_Parent_Record, "FIL:SYSID"), 0, browse_);
     browse_.SetLocator(&locator_);
     browse_.AddColumn(rt::AnyRef::field(FILE_Parent_Record, "FIL:PARNAME"), rows_.field("FIL:PARNAME"));
@@ -42,11 +46,25 @@ class ThisWindow : public ProcedureWindow {
     browse_.CHANGECONTROL = Change;
     browse_.DELETECONTROL = Delete;
     browse_.ASKPROCEDURE = UpdateProcedure;
+    StartQuery();
     browse_.AttachToolbar(toolbar_);
     browse_.TOOLBARITEM->HELPBUTTON = Help;
     RegisterAlertKeys();
     MakeLiveIfWanted(browse_);
     return LevelSilent;
+  }
+
+  // Query by example on the two columns, from the Query button, the
+  // toolbar's query button and the list's popup menu, with the queries
+  // saved by name in the settings file.
+  void StartQuery() {
+    query_.Init(GlobalErrors, ProcedureName, &INIMgr);
+    query_.SaveQueries = 1;
+    query_.AddItem("FIL:PARNAME", "Par Name", "@s10");
+    query_.AddItem("FIL:SYSID", "Sys Id", "@n-14");
+    browse_.QUERY = &query_;
+    browse_.QUERYCONTROL = parent_browse::Query;
+    browse_.QUERYRESULT = parent_browse::QueryResult;
   }
 
   std::uint8_t CallProcedure(std::uint16_t number, std::uint8_t request) override {
@@ -59,6 +77,8 @@ class ThisWindow : public ProcedureWindow {
  private:
   rt::Queue& rows_;
   rt::View& view_;
+  QueryByExample query_;
+  NumberStep step_;
   BrowseClass browse_;
   LetterLocator locator_;
   std::unique_ptr<rt::Window> window_;

@@ -48,7 +48,7 @@ rt::RecordDescription ChildListRow() {
 rt::WindowDefinition ParentBrowseWindow(rt::Queue* rows) {
   using namespace rt::controls;
   using namespace parent_browse;
-  rt::WindowDefinition d = window("P1$QUICKWINDOW", "Browse the FILE_Parent File", 171, 188);
+  rt::WindowDefinition d = window("P1$QUICKWINDOW", "Browse the FILE_Parent File", 171, 200);
   d.kind = rt::WindowKind::MdiChild;
   rt::ControlDefinition listBox =
       list(List, "44L|M~Par Name~L(2)@s10@64L|M~Sys Id~C(0)@n-14@", {8, 20, 143, 124}, rows, KeyTab);
@@ -59,8 +59,11 @@ rt::WindowDefinition ParentBrowseWindow(rt::Queue* rows) {
                 button(Insert, "&Insert", {8, 148, 45, 14}, KeyTab),
                 button(Change, "&Change", {57, 148, 45, 14}, KeyTab),
                 button(Delete, "&Delete", {106, 148, 45, 14}, KeyTab),
+                button(Query, "&Query", {12, 170, 45, 14}),
                 button(Close, "Close", {61, 170, 45, 14}),
-                button(Help, "Help", {110, 170, 45, 14})};
+                button(Help, "Help", {110, 170, 45, 14}),
+                // The query in force, as its filter reads.
+                string(QueryResult, "", {8, 188, 147, 10})};
   return d;
 }
 

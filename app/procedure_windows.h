@@ -18,7 +18,8 @@ rt::RecordDescription ChildListRow();
 
 // Control numbers.
 namespace parent_browse {
-inline constexpr int List = 1, Insert = 2, Change = 3, Delete = 4, Sheet = 5, KeyTab = 6, Close = 7, Help = 8;
+inline constexpr int List = 1, Insert = 2, Change = 3, Delete = 4, Sheet = 5, KeyTab = 6, Close = 7, Help = 8,
+                     Query = 9, QueryResult = 10;
 }
 namespace parent_form {
 inline constexpr int Sheet = 1, GeneralTab = 2, NamePrompt = 3, NameEntry = 4, IdPrompt = 5, IdEntry = 6,

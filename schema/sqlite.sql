@@ -7,6 +7,9 @@ CREATE TABLE IF NOT EXISTS "Parent" (
   "ParName" TEXT NOT NULL DEFAULT '' COLLATE BINARY CHECK (length("ParName") <= 10),
   "SysId"   INTEGER PRIMARY KEY AUTOINCREMENT
 );
+-- A name typed as a prefix ("Sm*"), or sought whole or as a range, is found
+-- through this index rather than by reading the table.
+CREATE INDEX IF NOT EXISTS "K_Parent_ParName" ON "Parent" ("ParName");
 
 CREATE TABLE IF NOT EXISTS "child" (
   "ChiName"  TEXT    NOT NULL DEFAULT '' COLLATE BINARY CHECK (length("ChiName") <= 10),

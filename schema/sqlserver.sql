@@ -11,6 +11,11 @@ CREATE TABLE dbo.[Parent] (
   CONSTRAINT [PK_Parent] PRIMARY KEY ([SysId])
 );
 GO
+-- A name typed as a prefix ("Sm*"), or sought whole or as a range, is found
+-- through this index rather than by reading the table.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'K_Parent_ParName' AND object_id = OBJECT_ID(N'dbo.Parent'))
+CREATE INDEX [K_Parent_ParName] ON dbo.[Parent] ([ParName]);
+GO
 
 IF OBJECT_ID(N'dbo.child', N'U') IS NULL
 CREATE TABLE dbo.[child] (

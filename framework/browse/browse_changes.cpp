@@ -34,5 +34,7 @@ void BrowseClass::ReloadAfterChange() {
   Open();
   VIEW->flush();
   LoadPage(AroundShownRows);
+  // The first or the last record may be new or gone: the thumb places by them.
+  RefreshThumbLimits();
   RefreshControls();
 }

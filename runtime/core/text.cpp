@@ -185,19 +185,29 @@ std::string utf8Of(char32_t c) {
   return out;
 }
 
-std::u16string utf16Of(std::string_view text) {
-  std::u16string out;
+std::u32string codePointsOf(std::string_view text) {
+  std::u32string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t n = characterLength(text, at);
     if (n == 0) {
-      out.push_back(u'\xFFFD');
+      out.push_back(U'\xFFFD');
       ++at;
       continue;
     }
     const auto lead = static_cast<unsigned char>(text[at]);
     char32_t c = n == 1 ? lead : n == 2 ? lead & 0x1Fu : n == 3 ? lead & 0x0Fu : lead & 0x07u;
     for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
+    out.push_back(c);
+    at += n;
+  }
+  return out;
+}
+
+std::u16string utf16Of(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char32_t c : codePointsOf(text)) {
     if (c < 0x10000) {
       out.push_back(static_cast<char16_t>(c));
     } else {
@@ -205,7 +215,6 @@ std::u16string utf16Of(std::string_view text) {
       out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     }
-    at += n;
   }
   return out;
 }

@@ -38,6 +38,9 @@ std::string latin1ToUtf8(std::string_view text);
 // The UTF-8 of one code point; empty for a value that is none (a surrogate,
 // past U+10FFFF, negative).
 std::string utf8Of(char32_t codePoint);
+// The code points of a text; an ill-formed piece becomes the replacement
+// character.
+std::u32string codePointsOf(std::string_view text);
 // UTF-16 (ODBC's wide characters) and back; an ill-formed piece either way
 // becomes the replacement character.
 std::u16string utf16Of(std::string_view text);

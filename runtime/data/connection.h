@@ -64,6 +64,12 @@ class SqlDialect {
   // ASCII letters. A filter leaves the latter to the program.
   virtual std::string caseMapped(const std::string& text, bool upper) const;
   virtual bool mapsCaseAsTheProgram() const { return true; }
+  // Whether texts compare by code point (UTF-8's byte order), so that a
+  // range of texts holds exactly those that begin with a given text.
+  virtual bool ordersTextByCodePoint() const { return true; }
+  // Whether "x LIKE '%...%'" may be served by an index (trigrams), so that
+  // a filter for a contained text is worth saying that way too.
+  virtual bool indexesContainedText() const { return false; }
 };
 
 // Takes a query's rows value by value into storage the receiver keeps, so

@@ -1,5 +1,6 @@
 #include "runtime/data/expression_sql.h"
 
+#include "runtime/core/fixed_text.h"
 #include "runtime/core/text.h"
 
 namespace rt {
@@ -75,7 +76,12 @@ class Translator {
     if (!a || !b || a->type == ExprType::Boolean || b->type == ExprType::Boolean) return std::nullopt;
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
       if (a->type != b->type) return std::nullopt;  // the 4GL's mixed comparison is done in C++
-      return TypedSql{SqlFragment("(") + a->sql + " " + op + " " + b->sql + ")", ExprType::Boolean};
+      SqlFragment compared = SqlFragment("(") + a->sql + " " + op + " " + b->sql + ")";
+      // A condition an index can serve, implied by the comparison and put
+      // before it: the rows are the same, the index finds them.
+      std::optional<SqlFragment> served = op == "=" ? prefixRange(n) : op == "<>" ? containedPattern(n) : std::nullopt;
+      if (served) compared = SqlFragment("(") + *served + " AND " + compared + ")";
+      return TypedSql{compared, ExprType::Boolean};
     }
     if (op == "&") {
       if (a->type != ExprType::Text || b->type != ExprType::Text) return std::nullopt;
@@ -182,6 +188,83 @@ class Translator {
       return TypedSql{splice(dialect_.castText(std::string(1, '\x02')), v->sql), ExprType::Text};
     }
     return std::nullopt;
+  }
+
+  // The plain text column a node names; null for anything else.
+  const FieldDescription* textColumn(const ExprNode& n) const {
+    if (n.kind != ExprNode::Kind::Field) return nullptr;
+    const FieldDescription& f = fields_.fields[static_cast<std::size_t>(n.field)];
+    return f.column.empty() || !isTextField(f.type) ? nullptr : &f;
+  }
+
+  // SUB(field,1,n) = 'text' (the form of a typed prefix): the field's
+  // values from the text up to the first text after all that begin with it,
+  // a range an index on the column serves. Only where texts compare by
+  // code point, and where the comparison implies the range: the text (its
+  // trailing blanks dropped, as a value is) is not empty and no longer than
+  // the n characters compared.
+  std::optional<SqlFragment> prefixRange(const ExprNode& n) const {
+    const ExprNode* sub = n.args[0].get();
+    const ExprNode* text = n.args[1].get();
+    if (sub->kind != ExprNode::Kind::Call) std::swap(sub, text);
+    if (!dialect_.ordersTextByCodePoint() || sub->kind != ExprNode::Kind::Call || sub->op != "SUB" ||
+        sub->args.size() != 3 || !isLiteralText(*text))
+      return std::nullopt;
+    const FieldDescription* column = textColumn(*sub->args[0]);
+    const ExprNode& start = *sub->args[1];
+    const ExprNode& length = *sub->args[2];
+    if (!column || !isLiteralNumber(start) || start.literal.asInteger() != 1 || !isLiteralNumber(length))
+      return std::nullopt;
+    const std::string prefix(rtrim(text->literal.text));
+    if (prefix.empty() || static_cast<std::int64_t>(characterCount(prefix)) > length.literal.asInteger())
+      return std::nullopt;
+    const std::string quoted = dialect_.quote(column->column);
+    SqlFragment range = SqlFragment("(" + quoted + " >= ") + SqlFragment::parameter(SqlValue::ofText(prefix));
+    if (auto end = textsBeginningWithEnd(prefix))
+      range += SqlFragment(" AND " + quoted + " < ") + SqlFragment::parameter(SqlValue::ofText(*end));
+    return range + ")";
+  }
+
+  // INSTRING('text',field,1,1) <> 0 (the form of a typed "*text"): also
+  // field LIKE '%text%', which a trigram index serves, where the dialect
+  // has one.
+  std::optional<SqlFragment> containedPattern(const ExprNode& n) const {
+    const ExprNode* found = n.args[0].get();
+    const ExprNode* zero = n.args[1].get();
+    if (found->kind != ExprNode::Kind::Call) std::swap(found, zero);
+    if (!dialect_.indexesContainedText() || found->kind != ExprNode::Kind::Call || found->op != "INSTRING" ||
+        found->args.size() < 2 || !isLiteralNumber(*zero) || zero->literal.asInteger() != 0 ||
+        !isLiteralText(*found->args[0]))
+      return std::nullopt;
+    const FieldDescription* column = textColumn(*found->args[1]);
+    // The needle as the comparison has it, trailing blanks dropped.
+    const std::string_view needle = rtrim(found->args[0]->literal.text);
+    if (!column || needle.empty()) return std::nullopt;
+    std::string pattern = "%";
+    for (char c : needle) {
+      if (c == '%' || c == '_' || c == '!') pattern.push_back('!');
+      pattern.push_back(c);
+    }
+    pattern.push_back('%');
+    return SqlFragment("(" + dialect_.quote(column->column) + " LIKE ") +
+           SqlFragment::parameter(SqlValue::ofText(pattern)) + " ESCAPE '!')";
+  }
+
+  static bool isLiteralText(const ExprNode& n) { return n.kind == ExprNode::Kind::Literal && n.literal.isText(); }
+  static bool isLiteralNumber(const ExprNode& n) { return n.kind == ExprNode::Kind::Literal && n.literal.isNumber(); }
+
+  // The least text above every text that begins with `prefix`: its last
+  // character one code point on (a surrogate's place skipped); none when
+  // every character is the last there is.
+  static std::optional<std::string> textsBeginningWithEnd(std::string_view prefix) {
+    std::u32string characters = codePointsOf(prefix);
+    while (!characters.empty() && characters.back() >= 0x10FFFF) characters.pop_back();
+    if (characters.empty()) return std::nullopt;
+    char32_t& last = characters.back();
+    last = last + 1 == 0xD800 ? 0xE000 : last + 1;
+    std::string out;
+    for (char32_t c : characters) out += utf8Of(c);
+    return out;
   }
 
   // The dialect's shape with its one operand (marked \x02) put in.

@@ -23,6 +23,8 @@ class PostgresDialect : public SqlDialect {
   std::string lastIdentityQuery() const override;
   // ICU's mapping under the root collation, then byte order again.
   std::string caseMapped(const std::string& text, bool upper) const override;
+  // The schema gives the parent's name a trigram index where the server has the extension.
+  bool indexesContainedText() const override { return true; }
 
  private:
   DriverPath path_;
@@ -77,6 +79,9 @@ class SqlServerDialect : public SqlDialect {
   std::string castText(const std::string& value) const override;
   // Its UPPER follows the column's collation, with Unicode's simple mapping.
   bool mapsCaseAsTheProgram() const override { return false; }
+  // Binary collations compare UTF-16 units: a character beyond U+FFFF sorts
+  // before U+E000..U+FFFF.
+  bool ordersTextByCodePoint() const override { return false; }
 };
 
 }  // namespace rt

@@ -4,6 +4,7 @@
 // parent, delete it; the database is checked afterwards.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "app/main_procedure.h"
 #include "app/procedure_windows.h"
 #include "app/program.h"
+#include "framework/browse/query_window.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/database_location.h"
@@ -221,6 +223,45 @@ TEST_F(ProgramOnScreenTest, ANameInAnyScriptTypedIsStoredByteForByte) {
   auto* list = widget<rt::qt::ListBox>(browse, pb::List);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(waitFor([&] { return list->rowCount() == 1 && list->cellText(1, 1) == name; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The browse's Query button opens the query window on the screen; a prefix
+// typed there and applied leaves the list with the matching parents and
+// shows the query under it.
+TEST_F(ProgramOnScreenTest, TheBrowsesQueryButtonFindsParentsByAPrefix) {
+  namespace pb = parent_browse;
+  namespace pf = parent_form;
+  program_ = std::make_unique<rt::Program>([] { return ProgramEntry(BuiltProgramParts()); });
+  program_->start();
+  rt::qt::WindowView* browse = view("Browse the FILE_Parent File");
+  ASSERT_NE(browse, nullptr);
+  for (const char* name : {"Smith", "Jones", "Smyth"}) {
+    click(browse, pb::Insert);
+    rt::qt::WindowView* form = view("Adding a FILE_Parent Record");
+    ASSERT_NE(form, nullptr);
+    typeInto(form, pf::NameEntry, name);
+    click(form, pf::Ok);
+    ASSERT_TRUE(gone("Adding a FILE_Parent Record"));
+  }
+  auto* list = widget<rt::qt::ListBox>(browse, pb::List);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitFor([&] { return list->rowCount() == 3; }));
+  click(browse, pb::Query);
+  rt::qt::WindowView* query = view(QueryWindow::Title);
+  ASSERT_NE(query, nullptr);
+  typeInto(query, QueryWindow::ValueEntry(1), "Sm*");
+  click(query, QueryWindow::ApplyButton);
+  ASSERT_TRUE(gone(QueryWindow::Title));
+  EXPECT_TRUE(waitFor([&] {
+    return list->rowCount() == 2 && list->cellText(1, 1) == "Smith" && list->cellText(2, 1) == "Smyth";
+  }));
+  auto* shown = widget<QLabel>(browse, pb::QueryResult);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(waitFor([&] { return shown->text() == "SUB(FIL:PARNAME,1,2) = 'Sm'"; })) << shown->text().toStdString();
 }
 
 }  // namespace

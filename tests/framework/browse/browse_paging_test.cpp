@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "framework/browse/browse_steps.h"
 #include "item_browse.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/properties.h"
@@ -118,6 +121,42 @@ TEST_P(BrowsePagingTest, TheThumbJumpsToEitherEndOrPagesWhenTheOrderHasNoStep) {
     screen.dragThumb(w, ItemList, drag.position);
     EXPECT_EQ(page(), drag.expected);
   }
+}
+
+// A text key's step: the thumb stands where the selected name's first
+// letter lies between the first name's and the last's, and a drag goes to
+// the first name at or after the letter at that place.
+TEST_P(BrowsePagingTest, ATextStepPlacesTheThumbByTheLeadingCharacters) {
+  std::vector<std::string> names;
+  for (char c = 'a'; c <= 'z'; ++c) names.emplace_back(std::string(1, c) + "x");
+  addItems(names);
+  TextStep step;
+  startBrowse({.order = ItemByName, .step = &step});
+  EXPECT_EQ(thumb(), 0);
+  // The place of a name: its letter's share of the way from a to z.
+  auto placeOf = [](char letter) { return static_cast<int>(std::lround((letter - 'a') * 100.0 / ('z' - 'a'))); };
+  struct Drag {
+    int position;
+    char first;  // the letter of the name the drag goes to
+  } drags[] = {
+      {50, 'n'},  // half way lies after m's names
+      {4, 'b'},
+      {96, 'y'},
+      {30, 'i'},  // 7.5 letters on: past h's names
+  };
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.position);
+    screen.dragThumb(browseWindow(), ItemList, drag.position);
+    EXPECT_EQ(page().selected, std::string(1, drag.first) + "x");
+    EXPECT_EQ(thumb(), placeOf(drag.first));
+  }
+  key(rt::key::End);
+  EXPECT_EQ(thumb(), 100);
+  key(rt::key::Home);
+  EXPECT_EQ(thumb(), 0);
+  // The browse lets go of the step when it ends.
+  screen.closeWindow(browseWindow());
+  screen.waitIdle();
 }
 
 TEST_P(BrowsePagingTest, AWholeResultLoadedAtOnceOnlyMovesTheSelection) {

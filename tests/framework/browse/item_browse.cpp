@@ -125,7 +125,7 @@ ErrorLevel ItemBrowse::Init() {
   browse.Init(ItemList, queue_.field(2), *this, files_.relations, queue_, *view_);
   window_ = std::make_unique<rt::Window>(definition());
   window_->open();
-  browse.AddSortOrder(nullptr, options_.order);
+  browse.AddSortOrder(options_.step, options_.order);
   if (options_.locator) {
     locator.Init(LocatorEntry, browse.ORDER->active()->FREEELEMENT, options_.noCase, browse);
     browse.SetLocator(&locator);

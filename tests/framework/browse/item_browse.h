@@ -78,6 +78,8 @@ struct ItemBrowseOptions {
   std::uint8_t tabAction = 0, enterAction = 0, arrowAction = 0, focusLossAction = 0;
   std::vector<int> columnsWithoutEditor;
   std::uint8_t insertPlace = 0;
+  // The order's step object; null: the thumb is placed by row.
+  BrowseStep* step = nullptr;
 };
 
 class ItemBrowse : public WindowManager {

@@ -5,10 +5,15 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "backend_fixture.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/text.h"
+#include "runtime/data/expression.h"
+#include "runtime/data/expression_eval.h"
+#include "runtime/data/expression_sql.h"
 #include "runtime/data/view.h"
 
 namespace rt::test {
@@ -503,6 +508,113 @@ TEST_P(ViewConformance, PutAfterAProjectedReadWritesOnlyWhatWasReadOrChanged) {
   setText(child, 0, "mine");
   children.put();
   EXPECT_EQ(errorCode(), RecordChangedElsewhere);
+}
+
+// A typed prefix, and on PostgreSQL a contained text, goes to the database
+// as a condition the name's indexes serve, and finds exactly what the
+// program's own evaluation of the filter finds: quotes, LIKE's own
+// characters, trailing blanks, characters of every length in UTF-8, the last
+// code point there is, and the case-blind forms (which no index serves).
+TEST_P(ViewConformance, PrefixesAndContainedTextsReadThroughIndexesAndFindWhatTheProgramFinds) {
+  const std::string last = utf8Of(0x10FFFF);
+  const std::vector<std::string> names = {
+      "Smith", "Smyth", "Sm", "sm", "smith", "Sm ith", "Sn", "O'Neil", "O'Brien", "Johnson", "5%0", "5_0",
+      "5!0", "50", "Zoë", "Zoe", "Zoë €5", "東京", "東", "😀 Joy", "Straße", "STRASSE", "a" + last, "a" + last + "b",
+      "b"};
+  for (const std::string& n : names) addParent(n);
+  // Which index the database's plan reads.
+  enum Served { None, Range, Pattern };
+  struct Case {
+    std::string filter;
+    Served served;
+  };
+  const Served contained = postgres() ? Pattern : None;
+  const Case cases[] = {
+      {"SUB(FIL:PARNAME,1,2) = 'Sm'", Range},
+      {"SUB(FIL:PARNAME,1,3) = 'Sm '", Range},  // "Sm" then a blank or nothing
+      {"SUB(FIL:PARNAME,1,3) = 'Sm'", Range},
+      {"SUB(FIL:PARNAME,1,2) = 'O'''", Range},
+      {"SUB(FIL:PARNAME,1,2) = '5%'", Range},
+      {"SUB(FIL:PARNAME,1,2) = '5_'", Range},
+      {"SUB(FIL:PARNAME,1,3) = 'Zoë'", Range},
+      {"SUB(FIL:PARNAME,1,1) = '東'", Range},
+      {"SUB(FIL:PARNAME,1,1) = '😀'", Range},
+      {"SUB(FIL:PARNAME,1,2) = 'a" + last + "'", Range},  // no text above the range: only its start
+      {"SUB(FIL:PARNAME,1,1) = 'Sm'", None},              // longer than compared: nothing
+      {"SUB(FIL:PARNAME,1,1) = ' '", None},               // blank: not a prefix
+      {"SUB(FIL:PARNAME,2,2) = 'mi'", None},
+      {"SUB(UPPER(FIL:PARNAME),1,2) = 'SM'", None},
+      {"(UPPER(FIL:PARNAME) = 'STRASSE')", None},
+      {"(FIL:PARNAME = 'Smith')", Range},
+      {"(FIL:PARNAME >= 'O') AND (FIL:PARNAME <= 'Sm')", Range},
+      {"INSTRING('son',FIL:PARNAME,1,1) <> 0", contained},
+      {"INSTRING('%',FIL:PARNAME,1,1) <> 0", contained},
+      {"INSTRING('_',FIL:PARNAME,1,1) <> 0", contained},
+      {"INSTRING('!',FIL:PARNAME,1,1) <> 0", contained},
+      {"INSTRING('''',FIL:PARNAME,1,1) <> 0", contained},
+      {"INSTRING('ë €',FIL:PARNAME,1,1) <> 0", contained},
+      {"INSTRING('SS',UPPER(FIL:PARNAME),1,1) <> 0", None},
+  };
+  auto c = threadConnection(resolveDatabase(""));
+  ASSERT_TRUE(c);
+  const RecordDescription fields = parentRecord();
+  auto v = openView(parents, "FIL:SYSID");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.filter);
+    std::string error;
+    ExprPtr tree = parseFilter(k.filter, fields, error);
+    ASSERT_TRUE(tree) << error;
+    std::vector<std::string> expected;
+    for (const std::string& n : names) {
+      const auto value = [&](int field) { return field == 0 ? SqlValue::ofText(n) : SqlValue::ofInteger(0); };
+      if (isTrue(evaluate(*tree, fields, value))) expected.push_back(n);
+    }
+    v->setFilter(k.filter);
+    ASSERT_EQ(errorCode(), 0) << fileErrorText();
+    v->set();
+    EXPECT_EQ(read(*v, true), expected);
+
+    if (odbc()) continue;
+    // The database's plan reads the index, or, where none serves, the table.
+    const SplitFilter split = splitFilter(*tree, fields, c->dialect());
+    ASSERT_TRUE(split.residual.empty());
+    SqlFragment plan((postgres() ? "EXPLAIN SELECT \"SysId\" FROM " : "EXPLAIN QUERY PLAN SELECT \"SysId\" FROM ") +
+                     tableName("dbo.Parent") + " WHERE ");
+    plan += split.sql;
+    if (postgres()) ASSERT_TRUE(c->runText("SET enable_seqscan = off", nullptr));
+    std::vector<SqlRow> rows;
+    ASSERT_TRUE(c->run(plan, &rows)) << fileErrorText();
+    if (postgres()) ASSERT_TRUE(c->runText("SET enable_seqscan = on", nullptr));
+    std::string text;
+    for (const SqlRow& row : rows)
+      for (const SqlValue& cell : row) text += cell.asText() + "\n";
+    EXPECT_EQ(text.find("K_Parent_ParName") != std::string::npos, k.served == Range) << text;
+    EXPECT_EQ(text.find("T_Parent_ParName") != std::string::npos, k.served == Pattern) << text;
+  }
+}
+
+// The schema script runs again over a database made before the name had its
+// indexes, and gives it them.
+TEST_P(ViewConformance, TheSchemaRunAgainGivesAnExistingDatabaseTheNameIndexes) {
+  if (odbc()) GTEST_SKIP() << "the script is the native backend's";
+  addParent("kept");
+  std::ifstream in(std::string(TARSK_SOURCE_DIR) + (postgres() ? "/schema/postgresql.sql" : "/schema/sqlite.sql"));
+  std::stringstream script;
+  script << in.rdbuf();
+  ASSERT_FALSE(script.str().empty());
+  const std::string indexes =
+      postgres() ? "SELECT indexname FROM pg_indexes WHERE schemaname = 'dbo' AND tablename = 'Parent' ORDER BY 1"
+                 : "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Parent' AND sql IS NOT NULL "
+                   "ORDER BY 1";
+  const std::vector<std::string> made = column(indexes);
+  EXPECT_NE(std::find(made.begin(), made.end(), "K_Parent_ParName"), made.end());
+  // Debian's server ships the trigram extension.
+  if (postgres()) EXPECT_NE(std::find(made.begin(), made.end(), "T_Parent_ParName"), made.end());
+  for (const std::string& index : made)
+    if (index != "PK_Parent") sql("DROP INDEX " + std::string(postgres() ? "dbo." : "") + "\"" + index + "\"");
+  sql(script.str());
+  EXPECT_EQ(column(indexes), made);
+  EXPECT_EQ(column("SELECT \"ParName\" FROM " + tableName("dbo.Parent")), std::vector<std::string>{"kept"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ViewConformance, ::testing::ValuesIn(allBackends()), backendName);
