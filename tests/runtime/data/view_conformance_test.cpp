@@ -594,9 +594,10 @@ TEST_P(ViewConformance, PrefixesAndContainedTextsReadThroughIndexesAndFindWhatTh
 }
 
 // The schema script runs again over a database made before the name had its
-// indexes, and gives it them.
-TEST_P(ViewConformance, TheSchemaRunAgainGivesAnExistingDatabaseTheNameIndexes) {
-  if (odbc()) GTEST_SKIP() << "the script is the native backend's";
+// indexes, and gives it them. The scripts are the native backends'.
+class SchemaScripts : public ViewConformance {};
+
+TEST_P(SchemaScripts, TheSchemaRunAgainGivesAnExistingDatabaseTheNameIndexes) {
   addParent("kept");
   std::ifstream in(std::string(TARSK_SOURCE_DIR) + (postgres() ? "/schema/postgresql.sql" : "/schema/sqlite.sql"));
   std::stringstream script;
@@ -618,6 +619,7 @@ TEST_P(ViewConformance, TheSchemaRunAgainGivesAnExistingDatabaseTheNameIndexes) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ViewConformance, ::testing::ValuesIn(allBackends()), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaScripts, ::testing::Values("sqlite", "postgresql"), backendName);
 
 }  // namespace
 }  // namespace rt::test
