@@ -7,6 +7,7 @@
 #include "app/dictionary.h"
 #include "app/globals.h"
 #include "app/main_procedure_windows.h"
+#include "app/window_places.h"
 #include "framework/services/toolbar_buttons.h"
 #include "framework/services/toolbar_manager.h"
 #include "framework/window/window_manager.h"
@@ -79,6 +80,7 @@ ErrorLevel ThisWindow::Init() {
   frameWindow_ = std::make_unique<rt::Window>(frame_);
   frameWindow_->open();
   OPENED = 1;
+  KeepPlace("Main", *frameWindow_);
   RegisterAlertKeys();
   return LevelSilent;
 }
