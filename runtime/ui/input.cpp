@@ -128,6 +128,15 @@ void applyInput(Window& window, const UserInput& in) {
     case Kind::Maximize:
       if (s.window.maximized == in.maximized) return;
       s.window.maximized = in.maximized;
+      if (!in.maximized && !(s.window.position == s.normal)) {
+        // Restored: back to its normal place and size, whatever the screen
+        // reports on the way.
+        s.window.position = s.normal;
+        detail::sendWindow(s);
+        userEvent(s, event::Restored, 0);
+        userEvent(s, event::Resized, 0);
+        return;
+      }
       detail::sendWindow(s);
       userEvent(s, in.maximized ? event::Maximized : event::Restored, 0);
       return;
