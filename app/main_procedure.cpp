@@ -13,6 +13,7 @@
 #include "framework/window/window_manager.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/core/threads.h"
+#include "runtime/data/database_location.h"
 #include "runtime/ui/accept_loop.h"
 #include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/dialogs.h"
@@ -81,6 +82,8 @@ ErrorLevel ThisWindow::Init() {
   frameWindow_->open();
   OPENED = 1;
   KeepPlace("Main", *frameWindow_);
+  // Which database the program works on, lastingly in the frame's status bar.
+  frameWindow_->set(0, rt::prop::StatusBar, rt::Value("Database: " + rt::describeDatabase(rt::resolveDatabase(""))));
   RegisterAlertKeys();
   return LevelSilent;
 }

@@ -12,6 +12,8 @@
 
 #include "app/main_procedure.h"
 #include "app/procedure_windows.h"
+#include "runtime/data/database_location.h"
+#include "runtime/ui/properties.h"
 #include "runtime/ui/screen.h"
 #include "tests/app/program_fixture.h"
 
@@ -151,6 +153,21 @@ TEST_P(DesktopTest, ColumnWidthsAreKeptPerList) {
   ASSERT_EQ(columns.size(), 2u);
   EXPECT_EQ(columns[0].width, 80);
   EXPECT_EQ(columns[1].width, 64);
+}
+
+TEST_P(DesktopTest, TheFramesStatusBarNamesTheDatabaseWithoutAPassword) {
+  start();
+  const auto frame = screen.windowState(screen.window("Application"));
+  const auto it = frame->other.find({rt::prop::StatusBar, 0});
+  ASSERT_NE(it, frame->other.end());
+  const rt::DatabaseTarget target = rt::resolveDatabase("");
+  if (target.backend == "sqlite") {
+    EXPECT_EQ(it->second, "Database: " + target.location);
+  } else {
+    EXPECT_THAT(it->second, ::testing::StartsWith("Database: "));
+    EXPECT_THAT(it->second, ::testing::HasSubstr(" on "));
+    EXPECT_THAT(it->second, ::testing::Not(::testing::HasSubstr("://")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DesktopTest, ::testing::Values("sqlite", "postgresql"), rt::test::backendName);
