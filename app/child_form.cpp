@@ -50,7 +50,7 @@ class ThisWindow : public ProcedureWindow {
     window_ = std::make_unique<rt::Window>(ChildFormWindow());
     window_->open();
     OPENED = 1;
-    StartResizer();
+    StartResizer(*window_);
     form_.HELPBUTTON = Help;
     AddFormTarget(form_);
     RegisterAlertKeys();

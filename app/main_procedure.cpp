@@ -7,11 +7,13 @@
 #include "app/dictionary.h"
 #include "app/globals.h"
 #include "app/main_procedure_windows.h"
+#include "app/window_places.h"
 #include "framework/services/toolbar_buttons.h"
 #include "framework/services/toolbar_manager.h"
 #include "framework/window/window_manager.h"
 #include "runtime/core/thread_number.h"
 #include "runtime/core/threads.h"
+#include "runtime/data/database_location.h"
 #include "runtime/ui/accept_loop.h"
 #include "runtime/ui/busy_cursor.h"
 #include "runtime/ui/dialogs.h"
@@ -79,6 +81,9 @@ ErrorLevel ThisWindow::Init() {
   frameWindow_ = std::make_unique<rt::Window>(frame_);
   frameWindow_->open();
   OPENED = 1;
+  KeepPlace("Main", *frameWindow_);
+  // Which database the program works on, lastingly in the frame's status bar.
+  frameWindow_->set(0, rt::prop::StatusBar, rt::Value("Database: " + rt::describeDatabase(rt::resolveDatabase(""))));
   RegisterAlertKeys();
   return LevelSilent;
 }

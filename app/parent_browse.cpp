@@ -41,7 +41,7 @@ class ThisWindow : public ProcedureWindow {
     browse_.SetLocator(&locator_);
     browse_.AddColumn(rt::AnyRef::field(FILE_Parent_Record, "FIL:PARNAME"), rows_.field("FIL:PARNAME"));
     browse_.AddColumn(rt::AnyRef::field(FILE_Parent_Record, "FIL:SYSID"), rows_.field("FIL:SYSID"));
-    StartResizer();
+    StartResizer(*window_);
     browse_.INSERTCONTROL = Insert;
     browse_.CHANGECONTROL = Change;
     browse_.DELETECONTROL = Delete;

@@ -55,7 +55,7 @@ class ThisWindow : public ProcedureWindow {
     children_.AddColumn(rt::AnyRef::field(child_Record, "CHI:CHINAME"), rows_.field("CHI:CHINAME"));
     children_.AddColumn(rt::AnyRef::field(child_Record, "CHI:PARSYSID"), rows_.field("CHI:PARSYSID"));
     children_.AddColumn(rt::AnyRef::field(child_Record, "CHI:SYSID"), rows_.field("CHI:SYSID"));
-    StartResizer();
+    StartResizer(*window_);
     children_.INSERTCONTROL = Insert;
     children_.CHANGECONTROL = Change;
     children_.DELETECONTROL = Delete;

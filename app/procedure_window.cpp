@@ -2,6 +2,7 @@
 
 #include "app/dictionary.h"
 #include "app/globals.h"
+#include "app/window_places.h"
 #include "runtime/ui/window.h"
 
 ErrorLevel ProcedureWindow::BeginInit(std::int32_t firstField) {
@@ -22,11 +23,12 @@ void ProcedureWindow::OpenFiles() {
   filesOpened_ = true;
 }
 
-void ProcedureWindow::StartResizer() {
+void ProcedureWindow::StartResizer(rt::Window& window) {
   resizer_.Initialise(2, true, false);
   resizer_.AUTOTRANSPARENT = 1;
   resizer_.SetParents();
   SetResizer(resizer_);
+  KeepPlace(procedureName_, window);
 }
 
 ErrorLevel ProcedureWindow::Kill() {

@@ -23,8 +23,9 @@ class ProcedureWindow : public WindowManager {
   // globals it answers through, the toolbar. Non-zero: stop there.
   ErrorLevel BeginInit(std::int32_t firstField);
   void OpenFiles();
-  // Strategy 2 with the window's size as its minimum; after the window opened.
-  void StartResizer();
+  // Strategy 2 with the window's size as its minimum; after the window
+  // opened. The window then takes the place it was left in last time.
+  void StartResizer(rt::Window& window);
   // A form's loop: its title says what the request is, then the inherited loop.
   void RunWithTitle(const char* insertTitle, const char* changeTitle);
 

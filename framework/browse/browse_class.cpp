@@ -529,6 +529,20 @@ bool BrowseClass::SelectSort(int orderNumber, std::uint8_t force) {
   return result;
 }
 
+void BrowseClass::TakeHeaderClick() {
+  rt::Window* w = ListWindow();
+  if (!w || !ORDER || !FIELDS || !FIELDS->LIST) return;
+  const auto column = w->get(LISTCONTROL, rt::prop::MouseDownColumn).toInteger();
+  if (column < 1 || column > static_cast<std::int64_t>(FIELDS->LIST->size())) return;
+  const rt::AnyRef& field = (*FIELDS->LIST)[static_cast<std::size_t>(column - 1)].LEFT;
+  for (std::size_t n = 0; n < ORDER->entries.size(); ++n) {
+    const rt::AnyRef& lead = ORDER->entries[n]->FREEELEMENT;
+    if (!lead.bound() || !lead.sameTarget(field)) continue;
+    if (n + 1 != ORDER->current) SelectSort(static_cast<int>(n + 1), 0);
+    return;
+  }
+}
+
 bool BrowseClass::ApplySort(std::uint8_t force) {
   return SelectSort(ORDER ? static_cast<int>(ORDER->current) : 0, force);
 }

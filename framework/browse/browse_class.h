@@ -176,6 +176,10 @@ class BrowseClass : public ViewManager, public WindowBrowse, public ToolbarListT
   void RefreshScrollBar();
   void AfterScroll();
   void TakeThumbDrag();
+  // A click on a column's header: the sort order that column leads (its
+  // first free key component) becomes the current one, as choosing its
+  // tab would make it; a column that leads none changes nothing.
+  void TakeHeaderClick();
 
  private:
   void FindAnchor(const std::string& anchor, std::int32_t saved, std::int32_t& delta);

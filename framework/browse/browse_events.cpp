@@ -52,6 +52,7 @@ void BrowseClass::HandleEvent() {
       case rt::event::Locate: RunQuery(); break;
       case rt::event::AlertKey: HandleKey(); break;
       case rt::event::ScrollDrag: TakeThumbDrag(); break;
+      case rt::event::HeaderPressed: TakeHeaderClick(); break;
       case rt::event::TableChanged: ReloadAfterChange(); break;
       default: break;
     }

@@ -184,9 +184,11 @@ std::string ErrorManager::BuildMessageText() {
   cutToMessageSize(text);
   // Longer placeholders go before the shorter ones they begin with.
   ReplaceAll(text, "%ErrorCode", std::to_string(SAVEERRORCODE));
+  // A driver that gave no code of its own leaves no empty "()" behind.
   ReplaceAll(text, "%ErrorText",
-             SAVEERRORCODE == DriverErrorCode ? SAVEFILEERROR + " (" + SAVEFILEERRORCODE + ")"
-                                              : SAVEERROR + " (" + std::to_string(SAVEERRORCODE) + ")");
+             SAVEERRORCODE == DriverErrorCode
+                 ? SAVEFILEERROR + (SAVEFILEERRORCODE.empty() ? "" : " (" + SAVEFILEERRORCODE + ")")
+                 : SAVEERROR + " (" + std::to_string(SAVEERRORCODE) + ")");
   ReplaceAll(text, "%Error", SAVEERROR);
   ReplaceAll(text, "%FileErrorCode", SAVEFILEERRORCODE);
   ReplaceAll(text, "%FileError", SAVEFILEERROR);

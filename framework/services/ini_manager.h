@@ -10,6 +10,10 @@
 #include "runtime/core/any_ref.h"
 #include "runtime/core/queue.h"
 
+namespace rt {
+class Window;
+}
+
 class IniManager {
  public:
   static constexpr std::string_view Unknown = "---Unknown---";
@@ -58,6 +62,16 @@ class IniManager {
   // it every sector that matches; an empty criterion matches everything.
   void GetSectors(std::string_view family, std::string_view item, std::string_view type,
                   rt::Queue& result) const;
+
+  // A window's place, kept in the procedure's section: where and how large
+  // it was left (its normal place when it was maximised, and whether it
+  // was) and each list's column widths. Fetch, after the window opened,
+  // gives it back what Update stored when it last closed; entries that are
+  // missing or not numbers leave the window as it is. The window model
+  // keeps the size within the window's limits and the place on today's
+  // screens.
+  void Fetch(std::string_view procedure, rt::Window& window) const;
+  void Update(std::string_view procedure, const rt::Window& window);
 
   // The layout of the sector list: three 100-byte C strings.
   static rt::RecordDescription SectorDescription();

@@ -7,6 +7,7 @@
 
 namespace {
 
+constexpr std::int32_t TypePrompt = 2;
 constexpr std::int32_t TypeEntry = 8;
 constexpr std::int32_t TypeList = 14;
 constexpr std::int32_t TypeMenu = 19;
@@ -118,6 +119,7 @@ void WindowResizer::Release() {
   windowId_ = 0;
   CONTROLQUEUE.reset();
   RESIZELIST.reset();
+  labels_.clear();
 }
 
 ResizeRect WindowResizer::GetControlRect(std::int32_t control) {
@@ -154,7 +156,25 @@ void WindowResizer::CaptureOriginal() {
     std::tie(entry.POSITIONALSTRATEGY, entry.RESIZESTRATEGY) = DefaultStrategies(APPSTRATEGY, entry.TYPE);
     CONTROLQUEUE->push_back(entry);
   }
+  FindLabels();
   RESIZECALLED = 0;
+}
+
+void WindowResizer::FindLabels() {
+  labels_.clear();
+  rt::Window* w = window();
+  if (!w || !CONTROLQUEUE) return;
+  for (const ResizeControlEntry& prompt : *CONTROLQUEUE) {
+    if (prompt.TYPE != TypePrompt) continue;
+    const auto next = static_cast<std::int32_t>(w->get(prompt.ID, rt::prop::NextField).toInteger());
+    const ResizeControlEntry* labelled = Find(next);
+    if (!labelled || labelled->TYPE == TypePrompt) continue;
+    const bool sameContainer = w->get(prompt.ID, rt::prop::Parent).toInteger() == w->get(next, rt::prop::Parent).toInteger();
+    const bool beside = prompt.POS.YPOS < labelled->POS.YPOS + std::max(labelled->POS.HEIGHT, 1) &&
+                        labelled->POS.YPOS < prompt.POS.YPOS + std::max(prompt.POS.HEIGHT, 1) &&
+                        prompt.POS.XPOS < labelled->POS.XPOS;
+    if (sameContainer && beside) labels_[prompt.ID] = next;
+  }
 }
 
 std::int32_t WindowResizer::GetParentControl(std::int32_t control) {
@@ -233,6 +253,13 @@ void WindowResizer::ComputeChildren(std::int32_t parent, const ResizeRect& p0, c
     move.TYPE = entry.TYPE;
     move.BEFORE = GetControlRect(entry.ID);
     move.AFTER = ComputePosition(p0, p1, entry);
+    if (auto label = labels_.find(entry.ID); label != labels_.end()) {
+      if (const ResizeControlEntry* labelled = Find(label->second)) {
+        const ResizeRect to = ComputePosition(p0, p1, *labelled);
+        move.AFTER = {to.XPOS - (labelled->POS.XPOS - entry.POS.XPOS), to.YPOS - (labelled->POS.YPOS - entry.POS.YPOS),
+                      entry.POS.WIDTH, entry.POS.HEIGHT};
+      }
+    }
     RESIZELIST->push_back(move);
     if (!(move.BEFORE == move.AFTER) && entry.HASCHILDREN) ComputeChildren(entry.ID, entry.POS, move.AFTER);
   }

@@ -6,7 +6,12 @@
 // ratio of new to initial size, containers first, then their contents.
 // Coordinates are the window model's dialog units; computed coordinates are
 // rounded to the nearest whole unit, halves away from zero.
+//
+// A prompt goes with the control it labels (the next control, beside it in
+// the same container): it keeps its size and its offset from that control,
+// so that a label never drifts away from its entry.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -101,6 +106,10 @@ class WindowResizer {
   ResizeControlEntry* Find(std::int32_t control);
   std::int32_t TypeOf(std::int32_t control) const;
 
+  // Prompts and the controls they label, found by CaptureOriginal.
+  void FindLabels();
+
   int windowId_ = 0;
   int sizeHandler_ = 0;
+  std::map<std::int32_t, std::int32_t> labels_;  // prompt -> labelled control
 };

@@ -1,5 +1,6 @@
 #include "runtime/core/runtime_error.h"
 
+#include "runtime/core/driver_text.h"
 #include "runtime/core/passwords.h"
 
 namespace rt {
@@ -15,11 +16,11 @@ const std::string& fileErrorText() { return current.fileText; }
 
 void setError(int code, std::string text, std::string fileCode, std::string fileText) {
   current.code = code;
-  // The drivers' texts are cleaned here, once for every driver, before any
-  // message can be made of them.
-  current.text = text.empty() ? standardErrorText(code) : withoutPasswords(text);
-  current.fileCode = std::move(fileCode);
-  current.fileText = withoutPasswords(fileText);
+  // The drivers' texts are cleaned and tidied here, once for every driver,
+  // before any message can be made of them.
+  current.text = text.empty() ? standardErrorText(code) : tidiedDriverText(withoutPasswords(text));
+  current.fileCode = tidiedDriverText(fileCode);
+  current.fileText = tidiedDriverText(withoutPasswords(fileText));
 }
 
 void clearError() { current = RuntimeError{}; }

@@ -39,7 +39,8 @@ const std::string& fileErrorCode();
 const std::string& fileErrorText();
 
 // Set by runtime operations. An empty text takes the standard text of the
-// code. Passwords in the texts are hidden (passwords.h).
+// code. Passwords in the texts are hidden (passwords.h) and the texts are
+// tidied for a message box (driver_text.h).
 void setError(int code, std::string text = {}, std::string fileCode = {}, std::string fileText = {});
 void clearError();
 

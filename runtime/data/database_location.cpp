@@ -263,3 +263,48 @@ void overrideDatabase(std::optional<DatabaseTarget> target) {
 }
 
 }  // namespace rt
+
+namespace rt {
+namespace {
+
+// The value of a "key=value;" part of an ODBC connection string, any case.
+std::string connectionPart(std::string_view text, std::string_view key) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(';', start), text.size());
+    const std::string_view part = text.substr(start, end - start);
+    const std::size_t equals = part.find('=');
+    if (equals != std::string_view::npos && equals == key.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < key.size(); ++i)
+        same = same && std::tolower(static_cast<unsigned char>(part[i])) == std::tolower(static_cast<unsigned char>(key[i]));
+      if (same) return std::string(part.substr(equals + 1));
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string describeDatabase(const DatabaseTarget& target) {
+  if (target.backend == "sqlite") return target.location;
+  if (target.backend == "postgresql") {
+    std::string_view url = target.location;
+    if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+    const std::size_t query = std::min(url.find('?'), url.size());
+    std::string_view rest = url.substr(0, query);
+    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+    const std::size_t slash = std::min(rest.find('/'), rest.size());
+    std::string host(rest.substr(0, slash));
+    const std::string database(slash < rest.size() ? rest.substr(slash + 1) : std::string_view());
+    if (host.empty()) host = connectionPart(std::string(url.substr(std::min(query + 1, url.size()))), "host");
+    return database + " on " + (host.empty() ? "this machine" : host);
+  }
+  std::string server = connectionPart(target.location, "SERVER");
+  if (server.empty()) server = connectionPart(target.location, "DSN");
+  const std::string database = connectionPart(target.location, "DATABASE");
+  return (database.empty() ? std::string("ODBC") : database) + " on " + (server.empty() ? "this machine" : server);
+}
+
+}  // namespace rt

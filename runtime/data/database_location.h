@@ -50,6 +50,10 @@ std::string odbcConnectionString(std::string_view setting, const OwnerString& ow
 // of the data source the ODBC setting names. Called before connecting.
 void rememberPasswordsOf(const DatabaseTarget& target);
 
+// The database as the user is told it: the SQLite file, or the database and
+// its server; never a login's password.
+std::string describeDatabase(const DatabaseTarget& target);
+
 // Sends every database to one target instead (tests, tools); nullopt goes
 // back to the environment's setting.
 void overrideDatabase(std::optional<DatabaseTarget> target);

@@ -7,6 +7,7 @@
 #include "runtime/core/queue.h"
 #include "runtime/core/threads.h"
 #include "runtime/ui/model.h"
+#include "runtime/ui/screen_areas.h"
 #include "runtime/ui/window_state.h"
 
 namespace rt {
@@ -161,6 +162,27 @@ Control* resolve(Window& window, int number, Window** owner) {
 
 void sendWindow(Window::State& s) {
   if (s.open) model::emit(screen::WindowChanged{s.window});
+}
+
+void placeWindow(Window::State& s, Rect r) {
+  WindowState& w = s.window;
+  if (w.minWidth > 0) r.width = std::max(r.width, w.minWidth);
+  if (w.minHeight > 0) r.height = std::max(r.height, w.minHeight);
+  if (w.maxWidth > 0) r.width = std::min(r.width, w.maxWidth);
+  if (w.maxHeight > 0) r.height = std::min(r.height, w.maxHeight);
+  if (w.kind == WindowKind::MdiChild) {
+    // A child window belongs inside its frame's area.
+    Window* frame = w.frame ? findWindow(w.frame) : nullptr;
+    if (frame) {
+      const Rect f = frame->position(0);
+      const Rect area{0, 0, f.width, f.height};
+      if (!screenAreas().empty() && f.width > 0) r = keptOnScreens(r, {&area, 1});
+    }
+  } else {
+    r = keptOnScreens(r, screenAreas());
+  }
+  w.position = r;
+  if (!w.maximized) s.normal = r;
 }
 
 void sendControl(const Window::State& s, Control& c) {

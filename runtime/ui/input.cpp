@@ -117,18 +117,41 @@ void applyInput(Window& window, const UserInput& in) {
       activate(window);
       return;
     case Kind::Move:
+      // Where the user put it; the screen shows it there already.
       s.window.position.x = in.x;
       s.window.position.y = in.y;
+      if (!s.window.maximized) {
+        s.normal.x = in.x;
+        s.normal.y = in.y;
+      }
+      return;
+    case Kind::Maximize:
+      if (s.window.maximized == in.maximized) return;
+      s.window.maximized = in.maximized;
+      if (!in.maximized && !(s.window.position == s.normal)) {
+        // Restored: back to its normal place and size, whatever the screen
+        // reports on the way.
+        s.window.position = s.normal;
+        detail::sendWindow(s);
+        userEvent(s, event::Restored, 0);
+        userEvent(s, event::Resized, 0);
+        return;
+      }
+      detail::sendWindow(s);
+      userEvent(s, in.maximized ? event::Maximized : event::Restored, 0);
       return;
     case Kind::Resize: {
-      int width = std::max(in.width, s.window.minWidth);
-      int height = std::max(in.height, s.window.minHeight);
-      if (s.window.maxWidth > 0) width = std::min(width, s.window.maxWidth);
-      if (s.window.maxHeight > 0) height = std::min(height, s.window.maxHeight);
-      Rect& r = s.window.position;
-      if (r.width == width && r.height == height) return;
-      r.width = width;
-      r.height = height;
+      const Rect before = s.window.position;
+      detail::placeWindow(s, Rect{before.x, before.y, in.width, in.height});
+      // The user's place stands: only the size is the model's to keep in bounds.
+      s.window.position.x = before.x;
+      s.window.position.y = before.y;
+      if (!s.window.maximized) {
+        s.normal.x = before.x;
+        s.normal.y = before.y;
+      }
+      const Rect& r = s.window.position;
+      if (r.width == before.width && r.height == before.height) return;
       detail::sendWindow(s);
       userEvent(s, event::Resized, 0);
       return;
@@ -211,6 +234,23 @@ void applyInput(Window& window, const UserInput& in) {
     case Kind::Key:
       pressKeyIn(window, s, in);
       break;
+    case Kind::Header: {
+      Control* c = usable(s, in.control);
+      if (!c || c->state.type != ControlType::List) break;
+      if (in.column < 1 || in.column > static_cast<int>(c->state.columns.size())) break;
+      c->mouseRow = 0;
+      c->mouseColumn = in.column;
+      userEvent(s, event::HeaderPressed, in.control, key::MouseLeft);
+      break;
+    }
+    case Kind::ColumnWidth: {
+      Control* c = usable(s, in.control);
+      if (!c || c->state.type != ControlType::List) break;
+      if (in.column < 1 || in.column > static_cast<int>(c->state.columns.size()) || in.width < 1) break;
+      // The screen shows the new width already; the model keeps it for the program.
+      c->state.columns[in.column - 1].width = in.width;
+      break;
+    }
     default:
       break;
   }
@@ -296,6 +336,27 @@ UserInput UserInput::move(int x, int y) {
   in.kind = Kind::Move;
   in.x = x;
   in.y = y;
+  return in;
+}
+UserInput UserInput::maximize(bool maximized) {
+  UserInput in;
+  in.kind = Kind::Maximize;
+  in.maximized = maximized;
+  return in;
+}
+UserInput UserInput::header(int control, int column) {
+  UserInput in;
+  in.kind = Kind::Header;
+  in.control = control;
+  in.column = column;
+  return in;
+}
+UserInput UserInput::columnWidth(int control, int column, int width) {
+  UserInput in;
+  in.kind = Kind::ColumnWidth;
+  in.control = control;
+  in.column = column;
+  in.width = width;
   return in;
 }
 UserInput UserInput::activate() {

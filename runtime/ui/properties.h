@@ -60,6 +60,8 @@ inline constexpr int Format = 32407;            // list: the whole list format
 inline constexpr int Checked = 32408;           // check box, menu item: marked
 inline constexpr int Thread = 32409;            // window: the 4GL thread that opened it (read only)
 inline constexpr int Blocked = 32410;           // window: a higher window of its thread is open (read only)
+inline constexpr int ColumnWidth = 32411;       // list, index = column: width in dialog units
+inline constexpr int StatusBar = 32412;         // window: the lasting text of its status bar (the frame's)
 
 // System properties (rt::systemProperty).
 inline constexpr int TargetWindow = 31301;      // id of the calling thread's top window
@@ -95,6 +97,9 @@ inline constexpr int Resized = 561;
 // Posted to a list's window when a table the list shows has changed; the
 // runtime's own, outside the numbers of the program's events.
 inline constexpr int TableChanged = 1536;
+// Posted to a list when the user clicks a column's header; MouseDownRow is
+// then 0 and MouseDownColumn the column.
+inline constexpr int HeaderPressed = 1537;
 }  // namespace event
 
 // Key codes: the virtual key, plus 256 with Shift, 512 with Ctrl, 1024 with

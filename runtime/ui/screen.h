@@ -68,6 +68,7 @@ struct WindowState {
   unsigned flags = 0;
   std::string icon;
   bool blocked = false;       // a higher window of the same thread is open: no input
+  bool maximized = false;     // shown maximised; position then holds the maximised size
   int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
   std::map<std::pair<int, int>, std::string> other;
 };
@@ -157,6 +158,9 @@ struct UserInput {
     Thumb,      // the list's thumb dragged to `thumb` (0-100)
     Resize,     // the window's new width and height in dialog units
     Move,       // the window's new x and y
+    Maximize,   // the window was maximised (maximized true) or restored
+    Header,     // a click on a list's column header (column, 1-based)
+    ColumnWidth,  // a list's column dragged to `width` dialog units (column, 1-based)
     Activate,   // the window became the active one
     Focus,      // the control got the focus
     Close,      // the window's close box
@@ -172,6 +176,7 @@ struct UserInput {
   int thumb = 0;
   int width = 0, height = 0;
   int x = 0, y = 0;
+  bool maximized = false;
 
   static UserInput press(int control);
   static UserInput key(int control, int keyCode, int keyChar = 0, int row = 0, int column = 0);
@@ -181,6 +186,9 @@ struct UserInput {
   static UserInput thumbTo(int control, int position);
   static UserInput resize(int width, int height);
   static UserInput move(int x, int y);
+  static UserInput maximize(bool maximized);
+  static UserInput header(int control, int column);
+  static UserInput columnWidth(int control, int column, int width);
   static UserInput activate();
   static UserInput focus(int control);
   static UserInput close();
@@ -204,6 +212,10 @@ void installScreen(ScreenBackend* screen);
 ScreenBackend* installedScreen();
 
 // Called by the screen, from any thread.
+// The desktop's screens (their usable areas, in dialog units of the default
+// dialog font), so that a window is never placed where nobody can see it.
+// None known: windows go where they are told.
+void setScreenAreas(std::vector<Rect> areas);
 void sendInput(int window, const UserInput& input);
 void answerMessage(int request, unsigned button);
 void answerPopup(int request, int selection);

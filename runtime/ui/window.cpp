@@ -35,6 +35,7 @@ void Window::open() {
   s.window.label = d.label;
   s.window.title = d.title;
   s.window.position = d.position;
+  s.normal = d.position;
   s.window.font = d.font;
   s.window.flags = d.flags;
   s.window.icon = d.icon;
@@ -134,6 +135,9 @@ void Window::close() {
   if (wasActive && !activation.empty()) postToWindow(activation.back(), event::GainFocus);
 }
 
+Rect Window::normalPosition() const { return state_->normal; }
+bool Window::maximized() const { return state_->window.maximized; }
+
 bool Window::has(int control) const { return state_->find(control) != nullptr; }
 
 std::vector<int> Window::controls() const {
@@ -211,8 +215,10 @@ void Window::setPosition(int control, const Rect& rect) {
   State& s = *state_;
   if (!s.open) return;
   if (control == 0) {
-    s.window.position = rect;
+    const Rect before = s.window.position;
+    detail::placeWindow(s, rect);
     detail::sendWindow(s);
+    if (before.width != s.window.position.width || before.height != s.window.position.height) post(event::Resized);
     return;
   }
   Window* owner = nullptr;

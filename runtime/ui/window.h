@@ -69,7 +69,14 @@ class Window {
   void disable(int first, int last = 0);
 
   Rect position(int control) const;            // control 0: the window
+  // Control 0: the window's size is kept within its minimum and maximum and
+  // its place on the screens; a new size queues Resized (561).
   void setPosition(int control, const Rect& rect);
+  // Where and how large the window is when not maximised, and whether it is
+  // maximised; both still answer after the window has closed, so that a
+  // procedure can remember them as it ends.
+  Rect normalPosition() const;
+  bool maximized() const;
 
   // SELECT: gives the control the focus (switching to its tab). Control 0
   // runs the select-everything check: every enabled entry must hold a value

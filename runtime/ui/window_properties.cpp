@@ -29,6 +29,7 @@ Value Window::get(int control, PropertyId property) const {
       case prop::AcceptAll: return s.acceptAll;
       case prop::Thread: return s.window.thread;
       case prop::Blocked: return s.window.blocked ? 1 : 0;
+      case prop::Maximize: return s.window.maximized ? 1 : 0;
       case prop::Icon: return Value(s.window.icon);
       case prop::Alert: {
         auto it = s.alerts.find(property.index);
@@ -89,6 +90,10 @@ Value Window::get(int control, PropertyId property) const {
       auto it = cs.alerts.find(property.index);
       return it == cs.alerts.end() ? 0 : it->second;
     }
+    case prop::ColumnWidth: {
+      int i = property.index - 1;
+      return i < 0 || i >= static_cast<int>(cs.columns.size()) ? 0 : cs.columns[i].width;
+    }
     case prop::ColumnPicture:
     case prop::ColumnFormat: {
       int i = property.index - 1;
@@ -131,6 +136,7 @@ void Window::set(int control, PropertyId property, const Value& value) {
       case prop::MaxHeight: s.window.maxHeight = static_cast<int>(value.toInteger()); break;
       case prop::AcceptAll: s.acceptAll = static_cast<int>(value.toInteger()); return;
       case prop::Icon: s.window.icon = value.toText(); break;
+      case prop::Maximize: s.window.maximized = value.toInteger() != 0; break;
       case prop::Alert:
         if (value.toInteger() == 0)
           s.alerts.erase(property.index);
@@ -192,6 +198,12 @@ void Window::set(int control, PropertyId property, const Value& value) {
       else
         cs.alerts[property.index] = number;
       break;
+    case prop::ColumnWidth: {
+      int i = property.index - 1;
+      if (i < 0 || i >= static_cast<int>(cs.columns.size()) || number < 1) return;
+      cs.columns[i].width = number;
+      break;
+    }
     case prop::Edit:
       if (cs.type != ControlType::List) {
         cs.other[{property.number, property.index}] = value.toText();

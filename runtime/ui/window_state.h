@@ -38,6 +38,9 @@ struct EventHandler {
 struct Window::State {
   WindowDefinition definition;
   WindowState window;
+  // Where and how large the window is when not maximised; kept after it
+  // closes, so that its place can be remembered.
+  Rect normal;
   bool open = false;
   std::vector<std::unique_ptr<Control>> controls;  // body, then menu bar, then toolbar
   std::map<int, int> alerts;                       // window-wide alert keys: slot -> key
@@ -67,6 +70,10 @@ const Window::State& stateOf(const Window& window);
 Control* resolve(Window& window, int number, Window** owner = nullptr);
 
 void sendWindow(Window::State& state);
+// The window's place and size as the user or program leaves it: the size
+// within its minimum and maximum, the place on the screens (a child window
+// inside its frame), remembered as its normal place unless maximised.
+void placeWindow(Window::State& state, Rect rect);
 // Sends the control with what the model decides for it now.
 void sendControl(const Window::State& state, Control& control);
 // Takes what the model decides for the control (shown, alerted keys) into

@@ -319,6 +319,26 @@ void HeadlessScreen::resize(int window, int width, int height) {
   act(window, UserInput::resize(width, height));
 }
 
+void HeadlessScreen::move(int window, int x, int y) { act(window, UserInput::move(x, y)); }
+
+void HeadlessScreen::maximize(int window, int width, int height) {
+  act(window, UserInput::maximize(true));
+  act(window, UserInput::resize(width, height));
+}
+
+void HeadlessScreen::restore(int window, int width, int height) {
+  act(window, UserInput::maximize(false));
+  act(window, UserInput::resize(width, height));
+}
+
+void HeadlessScreen::clickHeader(int window, int list, int column) {
+  act(window, UserInput::header(list, column));
+}
+
+void HeadlessScreen::dragColumn(int window, int list, int column, int width) {
+  act(window, UserInput::columnWidth(list, column, width));
+}
+
 void HeadlessScreen::activate(int window) { act(window, UserInput::activate()); }
 void HeadlessScreen::focusOn(int window, int control) { act(window, UserInput::focus(control)); }
 void HeadlessScreen::closeWindow(int window) { act(window, UserInput::close()); }

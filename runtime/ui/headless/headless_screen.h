@@ -97,6 +97,12 @@ class HeadlessScreen : public ScreenBackend {
   void scroll(int window, int list, int scrollEvent);
   void dragThumb(int window, int list, int position);
   void resize(int window, int width, int height);
+  void move(int window, int x, int y);
+  // As a window manager does it: the state first, then the new size.
+  void maximize(int window, int width, int height);
+  void restore(int window, int width, int height);
+  void clickHeader(int window, int list, int column);
+  void dragColumn(int window, int list, int column, int width);
   void activate(int window);
   void focusOn(int window, int control);
   void closeWindow(int window);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -47,10 +48,21 @@ ListBox::ListBox(const DialogUnits& units, QWidget* parent)
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setMinimumSectionSize(1);
-  table_->verticalHeader()->setDefaultSectionSize(units_.toPixelsY(kRowHeightUnits));
+  // Rounded down, never up: the runtime counts the rows that fit in dialog
+  // units, and a row a fraction of a pixel too high, times a tall list's
+  // rows, would push the last row out of sight.
+  table_->verticalHeader()->setDefaultSectionSize(kRowHeightUnits * units_.charHeight() / 8);
   table_->horizontalHeader()->setHighlightSections(false);
-  table_->horizontalHeader()->setSectionsClickable(false);
-  table_->horizontalHeader()->setFixedHeight(units_.toPixelsY(kHeaderHeightUnits));
+  table_->horizontalHeader()->setSectionsClickable(true);
+  table_->horizontalHeader()->setSortIndicatorShown(false);
+  table_->horizontalHeader()->setFixedHeight(kHeaderHeightUnits * units_.charHeight() / 8);
+  connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int section) { emit headerClicked(section + 1); });
+  // Only the user's drags are reported; widths the program sets are not.
+  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (settingColumns_) return;
+    emit columnResized(section + 1, std::max(1, units_.toUnitsX(size)));
+  });
   table_->horizontalHeader()->setStretchLastSection(false);
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
@@ -70,6 +82,8 @@ ListBox::ListBox(const DialogUnits& units, QWidget* parent)
 }
 
 void ListBox::setColumns(const std::vector<ListColumn>& columns) {
+  const QSignalBlocker noDrags(table_->horizontalHeader());
+  settingColumns_ = true;
   columns_ = columns;
   table_->setColumnCount(static_cast<int>(columns.size()));
   bool headers = false;
@@ -86,6 +100,7 @@ void ListBox::setColumns(const std::vector<ListColumn>& columns) {
   // A last column without a width takes what is left.
   table_->horizontalHeader()->setStretchLastSection(!columns.empty() && columns.back().width == 0);
   table_->horizontalHeader()->setVisible(headers);
+  settingColumns_ = false;
 }
 
 void ListBox::setRows(const std::vector<std::vector<std::string>>& rows) {

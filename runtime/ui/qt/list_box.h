@@ -41,6 +41,8 @@ class ListBox : public QWidget {
   void keyPressed(int code, int character, int row, int column);
   void scrollAction(int event);
   void thumbDragged(int position);
+  void headerClicked(int column);                 // 1-based
+  void columnResized(int column, int widthUnits);  // by the user's drag
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +50,7 @@ class ListBox : public QWidget {
  private:
   void onScrollBarAction(int action);
   void layoutParts();
+  bool settingColumns_ = false;
   void resizeEvent(QResizeEvent* event) override;
   std::pair<int, int> cellAt(const QPoint& viewportPosition) const;
 

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QScreen>
+#include <vector>
+
+#include "runtime/ui/qt/dialog_units.h"
 
 #include "runtime/ui/qt/screen_controller.h"
 
@@ -22,6 +26,14 @@ void QtScreen::init(const qt::ScreenReplies& replies) {
   // shown; that must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   controller_ = std::make_unique<qt::ScreenController>(replies);
+  // Where windows may go, in the dialog units of the windows' default font.
+  const qt::DialogUnits units(qt::dialogFont(FontDefinition{}));
+  std::vector<Rect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->availableGeometry();
+    areas.push_back({units.toUnitsX(r.x()), units.toUnitsY(r.y()), units.toUnitsX(r.width()), units.toUnitsY(r.height())});
+  }
+  setScreenAreas(std::move(areas));
 }
 
 QtScreen::~QtScreen() {

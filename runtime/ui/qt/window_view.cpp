@@ -147,7 +147,12 @@ QMainWindow* WindowView::mainWindow() const { return main(); }
 void WindowView::show() {
   QWidget* outer = outerWidget();
   if (!outer) return;
-  outer->show();
+  applying_ = true;
+  if (state_.maximized)
+    outer->showMaximized();
+  else
+    outer->show();
+  applying_ = false;
   if (!subWindow_) {
     outer->raise();
     outer->activateWindow();
@@ -203,6 +208,22 @@ void WindowView::applyWindow() {
         client->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
       }
     }
+  }
+  if (outer->isVisible() && outer->isMaximized() != state_.maximized) {
+    if (state_.maximized)
+      outer->showMaximized();
+    else
+      outer->showNormal();
+  }
+  if (QMainWindow* main = this->main()) {
+    // The frame's lasting status text: what the program works on.
+    auto it = state_.other.find({prop::StatusBar, 0});
+    const QString text = it == state_.other.end() ? QString() : toQt(it->second);
+    if (!statusLabel_ && !text.isEmpty()) {
+      statusLabel_ = new QLabel(main);
+      main->statusBar()->addPermanentWidget(statusLabel_);
+    }
+    if (statusLabel_) statusLabel_->setText(text);
   }
   applying_ = false;
 }
@@ -413,6 +434,9 @@ void WindowView::connectList(ListBox* list, int number) {
           [this, number](int event) { send(UserInput::scroll(number, event)); });
   connect(list, &ListBox::thumbDragged, this,
           [this, number](int position) { send(UserInput::thumbTo(number, position)); });
+  connect(list, &ListBox::headerClicked, this, [this, number](int column) { send(UserInput::header(number, column)); });
+  connect(list, &ListBox::columnResized, this,
+          [this, number](int column, int width) { send(UserInput::columnWidth(number, column, width)); });
 }
 
 void WindowView::restack() {
@@ -720,10 +744,29 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     case QEvent::Resize:
-      if (watched == client_ && !applying_ && !resizeScheduled_ && client_->isVisible()) {
+      // A maximised child window's client may be laid out without an event
+      // of its own: its sub-window's size is watched as well.
+      if ((watched == client_ || (watched == subWindow_ && subWindow_)) && !applying_ && !resizeScheduled_ &&
+          outerWidget() && outerWidget()->isVisible()) {
         // One report for a burst of resize steps.
         resizeScheduled_ = true;
         QTimer::singleShot(0, this, [this] { sendResize(); });
+      }
+      return false;
+    case QEvent::Move:
+      if (watched == outerWidget() && !applying_ && outerWidget()->isVisible() && !outerWidget()->isMaximized()) {
+        const QPoint at = outerWidget()->pos();
+        screen_.sendDirect(state_.id, UserInput::move(units_.toUnitsX(at.x()), units_.toUnitsY(at.y())));
+      }
+      return false;
+    case QEvent::WindowStateChange:
+      if (watched == outerWidget() && !applying_) {
+        const bool maximized = outerWidget()->isMaximized();
+        if (maximized != state_.maximized) {
+          state_.maximized = maximized;
+          // Before the new size, which is reported on the next turn of the loop.
+          screen_.sendDirect(state_.id, UserInput::maximize(maximized));
+        }
       }
       return false;
     case QEvent::WindowActivate:

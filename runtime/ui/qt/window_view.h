@@ -6,6 +6,7 @@
 // converted from dialog units, and reports what the user does to the
 // screen controller as input for this window.
 #include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -113,6 +114,7 @@ class WindowView : public QObject {
   QPointer<QWidget> client_;
   QPointer<QWidget> mdiArea_;
   QPointer<QWidget> toolbar_;
+  QPointer<QLabel> statusLabel_;
   std::vector<std::unique_ptr<ControlView>> controls_;  // in the order the model sent them
   int pendingEntry_ = 0;
   bool applying_ = false;

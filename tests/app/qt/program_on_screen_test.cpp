@@ -4,8 +4,10 @@
 // parent, delete it; the database is checked afterwards.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -143,6 +145,34 @@ class ProgramOnScreenTest : public ::testing::Test {
   std::unique_ptr<rt::QtScreen> screen_;
   std::unique_ptr<rt::Program> program_;
 };
+
+// Maximised, the browse's list fills the window and shows only whole rows;
+// restored, it is back at its size.
+TEST_F(ProgramOnScreenTest, AMaximisedBrowseGrowsItsListAndCutsNoRow) {
+  namespace pb = parent_browse;
+  program_ = std::make_unique<rt::Program>([] { return ProgramEntry(BuiltProgramParts()); });
+  program_->start();
+  rt::qt::WindowView* browse = view("Browse the FILE_Parent File");
+  ASSERT_NE(browse, nullptr);
+  auto* list = widget<rt::qt::ListBox>(browse, pb::List);
+  ASSERT_NE(list, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(browse->outerWidget());
+  ASSERT_NE(sub, nullptr);
+  const QSize before = list->size();
+  sub->showMaximized();
+  ASSERT_TRUE(waitFor([&] { return list->height() > before.height() + 50 && list->width() > before.width() + 50; }))
+      << list->width() << "x" << list->height();
+  // The list ends where its margin to the window says, not at its first size.
+  const QPoint corner = list->mapTo(browse->client(), QPoint(list->width(), list->height()));
+  EXPECT_GT(corner.x(), browse->client()->width() / 2);
+  // Every row the model fits into the list is whole inside the table's viewport.
+  QTableWidget* table = list->table();
+  const int rowsShown = browse->control(pb::List)->rowsShown;
+  EXPECT_GT(rowsShown, 13);
+  EXPECT_LE(rowsShown * table->verticalHeader()->defaultSectionSize(), table->viewport()->height());
+  sub->showNormal();
+  EXPECT_TRUE(waitFor([&] { return list->size() == before; })) << list->width() << "x" << list->height();
+}
 
 TEST_F(ProgramOnScreenTest, InsertAParentAddAChildChangeAndDeleteByMouseAndKeys) {
   namespace pb = parent_browse;

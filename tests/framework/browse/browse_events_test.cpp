@@ -81,6 +81,38 @@ TEST_P(BrowseEventsTest, ButtonsAndKeysAskTheUpdateProcedureForTheSelectedRecord
   EXPECT_EQ(selectedName(), "r04");
 }
 
+// A header click selects the sort order its column leads (its first free key
+// component); a column that leads no order changes nothing.
+TEST_P(BrowseEventsTest, AHeaderClickSelectsTheSortOrderItsColumnLeads) {
+  addItem("c", 1);
+  addItem("a", 3);
+  addItem("b", 2);
+  struct Case {
+    std::vector<ItemKey> orders;  // the first is current at the start
+    int column;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{ItemPK, ItemByName, ItemByNumber}, 1, {"a", "b", "c"}},
+      {{ItemPK, ItemByName, ItemByNumber}, 2, {"c", "b", "a"}},
+      {{ItemByName, ItemByNumber}, 1, {"a", "b", "c"}},  // leads the current order already
+      {{ItemByName}, 2, {"a", "b", "c"}},                // leads none
+      {{ItemPK}, 1, {"c", "a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.column) + " of " + std::to_string(c.orders.size()) + " orders");
+    ItemBrowseOptions options;
+    options.order = c.orders.front();
+    options.moreOrders.assign(c.orders.begin() + 1, c.orders.end());
+    startBrowse(options);
+    const int w = browseWindow();
+    screen.clickHeader(w, ItemList, c.column);
+    EXPECT_EQ(shownNames(), c.shown);
+    screen.press(w, CloseButton);
+    screen.waitIdle();
+  }
+}
+
 TEST_P(BrowseEventsTest, AChangedRecordIsShownOnTheSameRowOrHigherNearTheStart) {
   addNumbered(25);
   ItemBrowseOptions options = recording(storeAs("moved", 12));

@@ -126,6 +126,7 @@ ErrorLevel ItemBrowse::Init() {
   window_ = std::make_unique<rt::Window>(definition());
   window_->open();
   browse.AddSortOrder(options_.step, options_.order);
+  for (ItemKey more : options_.moreOrders) browse.AddSortOrder(nullptr, more);
   if (options_.locator) {
     locator.Init(LocatorEntry, browse.ORDER->active()->FREEELEMENT, options_.noCase, browse);
     browse.SetLocator(&locator);

@@ -49,6 +49,7 @@ class ItemBrowse;
 
 struct ItemBrowseOptions {
   ItemKey order = ItemPK;
+  std::vector<ItemKey> moreOrders;  // further sort orders, after `order`
   std::uint8_t request = 0;
   int rows = 10;
   bool buttons = true;          // Insert, Change, Delete

@@ -139,6 +139,15 @@ TEST_F(MessageTextTest, ErrorTextOfDriverErrorIsDriverTextAndDriverCode) {
   EXPECT_EQ(textOf("(%ErrorText) %ErrorCode"), "(duplicate key value (23505)) 90");
 }
 
+// A client's raw text reads as one tidy line, and a driver without a code of
+// its own leaves no "()" behind; the message's own text is kept as it is.
+TEST_F(MessageTextTest, ADriversRawTextIsTidiedAndWithoutACodeLeavesNoEmptyParentheses) {
+  rt::setError(90, "File System Error", "", "could not connect:\n\tConnection refused\n");
+  errors.CaptureRuntimeError();
+  EXPECT_EQ(textOf("Error: (%ErrorText) attempting  to open."),
+            "Error: (could not connect: Connection refused) attempting  to open.");
+}
+
 TEST_F(MessageTextTest, CapturedErrorStaysUntilCapturedAgain) {
   rt::setError(43, "Record Is Already Held");
   errors.CaptureRuntimeError();
