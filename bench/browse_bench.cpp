@@ -15,7 +15,10 @@
 // drifts between separate runs: the two readings alternate in short batches,
 // each round gives one ratio, and the median of the rounds is printed. They
 // are each operation at the largest size against the smallest, and our last
-// page against each of the two others at every size.
+// page against each of the two others at every size. Every backend is run
+// once more over a table whose names are in other scripts ("<backend>_utf8":
+// Ω東1, Ω東2, ...), each operation side by side with the plain table's
+// (ratio_utf8_to_ascii).
 //
 //   browse_bench <data folder> [rows,rows,...] [--qt-model-max-rows=N] [--queries-only]
 //   PostgreSQL too when TARSK_DATABASE_URL is set
@@ -88,7 +91,7 @@ rt::HeadlessScreen* screen = nullptr;
 ErrorManager* errors = nullptr;
 
 struct Table {
-  std::string backend;
+  std::string backend;  // "sqlite", "postgresql", or either with "_utf8": names in other scripts
   int rows = 0;
   rt::DatabaseTarget target;
   std::unique_ptr<bench::ParentFiles> files;
@@ -97,6 +100,12 @@ struct Table {
   int opened = 0;  // browses opened for the "open" operation
 
   std::string name() const { return backend + "." + std::to_string(rows); }
+  bool otherScripts() const { return backend.ends_with("_utf8"); }
+  bench::ParentNames names() const { return otherScripts() ? bench::ParentNames::OtherScripts : bench::ParentNames::Ascii; }
+  // The driver's backend.
+  std::string native() const { return otherScripts() ? backend.substr(0, backend.size() - 5) : backend; }
+  // The name of the parent numbered n.
+  std::string parent(int n) const { return (otherScripts() ? "Ω東" : "n") + std::to_string(n); }
 };
 
 // Starts a browse procedure over the table on a thread of its own and
@@ -153,7 +162,7 @@ std::vector<Operation> operations() {
                  {}});
   ops.push_back({"end", [](Table& t) { key(t, rt::key::Home); }, [](Table& t) { key(t, rt::key::End); }, {},
                  [](Table& t) {
-                   return rowName(t, bench::ParentRows) == "n" + std::to_string(t.rows) && rowName(t, 0) == rowName(t, 20)
+                   return rowName(t, bench::ParentRows) == t.parent(t.rows) && rowName(t, 0) == rowName(t, 20)
                               ? ""
                               : describe(t);
                  }});
@@ -162,7 +171,7 @@ std::vector<Operation> operations() {
                    if (t.counter % 10 == 0) key(t, rt::key::Home);  // ten pages fit in the smallest table
                  },
                  [](Table& t) { key(t, rt::key::PgDn); }, {},
-                 [](Table& t) { return rowName(t, 1) == "n21" && rowName(t, 0) == "n21" ? "" : describe(t); }});
+                 [](Table& t) { return rowName(t, 1) == t.parent(21) && rowName(t, 0) == t.parent(21) ? "" : describe(t); }});
   ops.push_back({"row_down",
                  [](Table& t) {
                    if (t.counter % 20 != 0) return;  // still on the last row
@@ -171,15 +180,16 @@ std::vector<Operation> operations() {
                  },
                  [](Table& t) { key(t, rt::key::Down); }, {},
                  [](Table& t) {
-                   return rowName(t, 1) == "n2" && rowName(t, 20) == "n21" && rowName(t, 0) == "n21" ? ""
-                                                                                                       : describe(t);
+                   return rowName(t, 1) == t.parent(2) && rowName(t, 20) == t.parent(21) && rowName(t, 0) == t.parent(21)
+                              ? ""
+                              : describe(t);
                  }});
   ops.push_back({"thumb_top", [](Table& t) { key(t, rt::key::End); },
                  [](Table& t) { screen->dragThumb(t.window, bench::ParentList, 0); }, {},
-                 [](Table& t) { return rowName(t, 1) == "n1" && rowName(t, 0) == "n1" ? "" : describe(t); }});
+                 [](Table& t) { return rowName(t, 1) == t.parent(1) && rowName(t, 0) == t.parent(1) ? "" : describe(t); }});
   // From the last page, a digit sends the list back to SysId 5.
   ops.push_back({"locate", [](Table& t) { key(t, rt::key::End); }, [](Table& t) { key(t, '5', '5'); }, {},
-                 [](Table& t) { return rowName(t, 0) == "n5" ? "" : describe(t); }});
+                 [](Table& t) { return rowName(t, 0) == t.parent(5) ? "" : describe(t); }});
   return ops;
 }
 
@@ -201,7 +211,7 @@ void checkOperation(const Operation& op, Table& t) {
   if (op.name == "open") {
     const int w = screen->window("Opened parents");
     auto rows = shown(t, w);
-    if (rows.size() != static_cast<std::size_t>(bench::ParentRows) || rows.front().at(0) != "n1")
+    if (rows.size() != static_cast<std::size_t>(bench::ParentRows) || rows.front().at(0) != t.parent(1))
       wrong = std::to_string(rows.size()) + " rows";
   } else {
     wrong = op.check(t);
@@ -388,12 +398,12 @@ int browseRss(const std::string& backend, int rows, const std::string& location)
   Table t;
   t.backend = backend;
   t.rows = rows;
-  t.target = {backend, location};
+  t.target = {t.native(), location};
   t.files = std::make_unique<bench::ParentFiles>(ownErrors);
   startBrowse(t, "Parents");
   t.window = screen->window("Parents");
   key(t, rt::key::End);
-  if (rowName(t, bench::ParentRows) != "n" + std::to_string(rows)) die("memory run shows " + describe(t));
+  if (rowName(t, bench::ParentRows) != t.parent(rows)) die("memory run shows " + describe(t));
   std::printf("rss_kb %ld\n", statusKb("VmHWM"));
   std::fflush(stdout);
   screen->closeWindow(t.window);
@@ -448,7 +458,10 @@ int main(int argc, char** argv) {
   std::sort(sizes.begin(), sizes.end());
   std::filesystem::create_directories(folder);
   std::string serverUrl;
-  const std::vector<std::string> backends = bench::runBackends(serverUrl);
+  // Each backend also over a table of names in other scripts, "<backend>_utf8".
+  const std::vector<std::string> natives = bench::runBackends(serverUrl);
+  std::vector<std::string> backends = natives;
+  for (const auto& native : natives) backends.push_back(native + "_utf8");
 
   rt::HeadlessScreen mainScreen;
   ErrorManager mainErrors;
@@ -463,8 +476,8 @@ int main(int argc, char** argv) {
       auto t = std::make_unique<Table>();
       t->backend = backend;
       t->rows = rows;
-      t->target = bench::parentTableTarget(backend, rows, folder, serverUrl);
-      bench::fillParents(t->target, rows);
+      t->target = bench::parentTableTarget(t->native(), rows, folder, serverUrl, t->names());
+      bench::fillParents(t->target, rows, t->names());
       byBackend[backend][rows] = t.get();
       tables.push_back(std::move(t));
     }
@@ -488,6 +501,7 @@ int main(int argc, char** argv) {
 
   // The queries, at the sizes of 100,000 and 1,000,000 rows that are run.
   for (auto& [backend, bySize] : byBackend) {
+    if (backend.ends_with("_utf8")) continue;  // the queries look for names n5..., n4321...
     std::vector<Table*> sized;
     for (int rows : {100000, 1000000})
       if (bySize.count(rows)) sized.push_back(bySize[rows]);
@@ -533,6 +547,22 @@ int main(int argc, char** argv) {
     }
     close(small);
     close(large);
+  }
+
+  // Names in other scripts against plain ones, same size, side by side.
+  for (const auto& native : natives) {
+    for (auto& [rows, utf8] : byBackend[native + "_utf8"]) {
+      Table& ascii = *byBackend[native][rows];
+      open(*utf8);
+      open(ascii);
+      for (const auto& op : ops) {
+        utf8->counter = ascii.counter = 0;
+        SideBySide r = sideBySide([&] { return sample(op, *utf8); }, [&] { return sample(op, ascii); }, 9, 9, 51);
+        figure("browse." + op.name + ".ratio_utf8_to_ascii." + native + "." + std::to_string(rows), r.ratio);
+      }
+      close(*utf8);
+      close(ascii);
+    }
   }
 
   // Memory after a jump to the end, a process per size.

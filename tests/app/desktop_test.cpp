@@ -98,20 +98,25 @@ TEST_P(DesktopTest, ControlsFollowTheWindowAtEverySize) {
   start();
   const int b = browse();
   namespace pb = parent_browse;
-  const rt::Rect list0 = rect(b, pb::List);
+  const rt::Rect list0 = rect(b, pb::List), sheet0 = rect(b, pb::Sheet), designed = place(b);
+  // The margins as designed, which every size keeps.
+  const int rightMargin = designed.width - (sheet0.x + sheet0.width);
+  const int bottomMargin = designed.height - (sheet0.y + sheet0.height);
+  const int listMargin = sheet0.x + sheet0.width - (list0.x + list0.width);
   struct Size {
     int width, height;
   };
-  for (const Size size : {Size{171, 188}, Size{200, 250}, Size{342, 376}, Size{640, 420}, Size{171, 188}}) {
+  for (const Size size : {Size{designed.width, designed.height}, Size{200, 250}, Size{342, 376}, Size{640, 420},
+                          Size{designed.width, designed.height}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     screen.resize(b, size.width, size.height);
     const rt::Rect list = rect(b, pb::List), sheet = rect(b, pb::Sheet), insert = rect(b, pb::Insert),
                    close = rect(b, pb::Close);
     // The list keeps its margins to the sheet, which keeps its margins to the window.
-    EXPECT_EQ(sheet.x + sheet.width, size.width - 16);
-    EXPECT_EQ(sheet.y + sheet.height, size.height - 22);
-    EXPECT_EQ(list.x + list.width, sheet.x + sheet.width - 4);
-    EXPECT_EQ(list.height - list0.height, size.height - 188);
+    EXPECT_EQ(sheet.x + sheet.width, size.width - rightMargin);
+    EXPECT_EQ(sheet.y + sheet.height, size.height - bottomMargin);
+    EXPECT_EQ(list.x + list.width, sheet.x + sheet.width - listMargin);
+    EXPECT_EQ(list.height - list0.height, size.height - designed.height);
     EXPECT_LE(list.y + list.height, insert.y);
     EXPECT_EQ(insert.height, 14);
     EXPECT_LE(close.y + close.height, size.height);
