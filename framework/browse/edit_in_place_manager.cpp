@@ -375,7 +375,8 @@ void EditInPlaceManager::CompleteRow(unsigned decision) {
       // Another station's change: the file has read its version, which the
       // row now shows (the user's typing goes, as in a form); only what is
       // changed from there is saved. Any other failure keeps the typing.
-      const bool changedElsewhere = AGAIN && REQ != InsertRecord && file.SelectThread().LASTERROR == ErrChangedElsewhere;
+      const bool changedElsewhere =
+          AGAIN && REQ != InsertRecord && file.SelectThread().LASTERROR == ErrChangedElsewhere;
       file.RestoreBuffer(saved, AGAIN != 0 && !changedElsewhere);
       if (changedElsewhere) ShowRecordInRow();
       BC->VIEW->flush();
