@@ -12,6 +12,7 @@
 
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/connection.h"
+#include "runtime/data/sqlite/sqlite_schema.h"
 
 namespace bench {
 namespace {
@@ -124,8 +125,9 @@ rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::strin
   if (!c) die("connect");
   std::vector<rt::SqlRow> exists;
   // The schema is written to be run again: a database made before the
-  // tables had their change triggers gets them.
-  c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL AND to_regproc('dbo.tarsk_notify_change') IS NOT NULL",
+  // tables had their change triggers or the name's index gets them.
+  c->runText("SELECT to_regclass('dbo.\"Parent\"') IS NOT NULL AND to_regproc('dbo.tarsk_notify_change') IS NOT NULL"
+             " AND to_regclass('dbo.\"K_Parent_ParName\"') IS NOT NULL",
              &exists);
   if (exists.empty() || exists[0][0].asInteger() == 0) {
     const char* schema = std::getenv("TARSK_POSTGRES_SCHEMA");
@@ -189,6 +191,16 @@ void fillParents(const rt::DatabaseTarget& target, int rows, ParentNames names) 
   auto c = rt::threadConnection(target);
   if (!c) die("connect");
   std::vector<rt::SqlRow> count;
+  // The driver writes the schema into a new file only; a file made before
+  // the name had its index gets it from the schema run again.
+  if (target.backend == "sqlite") {
+    if (!c->runText("SELECT count(*) FROM sqlite_master WHERE name = 'K_Parent_ParName'", &count)) die("look up index");
+    if (count.at(0).at(0).asInteger() == 0) {
+      std::fprintf(stderr, "indexing the names of %s...\n", target.location.c_str());
+      if (!c->runText(rt::sqliteSchema(), nullptr)) die("schema");
+    }
+    count.clear();
+  }
   const std::string table = c->dialect().tableName("dbo.Parent");
   if (!c->runText("SELECT count(*) FROM " + table, &count)) die("count");
   if (count.at(0).at(0).asInteger() == rows) return;

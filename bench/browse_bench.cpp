@@ -1,7 +1,8 @@
 // How long the browse list takes to show a page, from the user's input
 // being posted to the page being shown on the headless screen: the first
 // page when the window opens, the last page (End), a page down, one row
-// down at the page's edge, the thumb dragged to the top and a locator key.
+// down at the page's edge, the thumb dragged to the top and to the middle,
+// and a locator key.
 // The list shows 20 rows of the parent table, on tables of 1,000 to
 // 10,000,000 rows. Also the peak resident memory after a jump to the end,
 // each size in a process of its own so that one size cannot hide another.
@@ -23,11 +24,12 @@
 //   browse_bench <data folder> [rows,rows,...] [--qt-model-max-rows=N] [--queries-only]
 //   PostgreSQL too when TARSK_DATABASE_URL is set
 //
-// Queries by example at 100,000 and 1,000,000 rows (when those sizes are
-// run): a name typed into the query window as a user types it, Apply timed
-// until the first page of the matches is shown, and End on the filtered list
-// timed; one query matching about 10% of the rows and one about 0.01%, each
-// size on its own and the larger against the smaller side by side.
+// Queries by example: a name typed into the query window as a user types
+// it, Apply timed until the first page of the matches is shown, and End on
+// the filtered list timed. A prefix matching about 0.01% of the rows at
+// every size, the largest against the smallest side by side; and at
+// 100,000 and 1,000,000 rows (when those sizes are run) one matching about
+// 10% and another about 0.01%, the larger against the smaller.
 // --queries-only runs just these.
 //
 // Tables are kept in the data folder (and in databases tarsk_bench_<rows> on
@@ -187,6 +189,16 @@ std::vector<Operation> operations() {
   ops.push_back({"thumb_top", [](Table& t) { key(t, rt::key::End); },
                  [](Table& t) { screen->dragThumb(t.window, bench::ParentList, 0); }, {},
                  [](Table& t) { return rowName(t, 1) == t.parent(1) && rowName(t, 0) == t.parent(1) ? "" : describe(t); }});
+  // From the top, the thumb to the middle: the step object turns the place
+  // into the number halfway between the lowest and the highest.
+  ops.push_back({"thumb_middle", [](Table& t) { key(t, rt::key::Home); },
+                 [](Table& t) { screen->dragThumb(t.window, bench::ParentList, 50); }, {},
+                 [](Table& t) {
+                   const std::string middle = t.parent(1 + (t.rows - 1) / 2);
+                   for (const auto& row : shown(t))
+                     if (row.at(0) == middle) return std::string();
+                   return describe(t) + " without " + middle;
+                 }});
   // From the last page, a digit sends the list back to SysId 5.
   ops.push_back({"locate", [](Table& t) { key(t, rt::key::End); }, [](Table& t) { key(t, '5', '5'); }, {},
                  [](Table& t) { return rowName(t, 0) == t.parent(5) ? "" : describe(t); }});
@@ -226,11 +238,14 @@ void checkOperation(const Operation& op, Table& t) {
 
 // --- Queries by example
 
-// A query typed into the Name entry of the query window: "n5*" (names
-// beginning "n5": n5, n50..n59, n500..n599, ... - 11.1% of the rows at
-// 10^5 and at 10^6) and "n4321*" (n4321, n43210..n43219, n432100..n432199 -
-// 0.011%). The table has no index on ParName, so both are filters the
-// database evaluates row by row along the SysId order.
+// A query typed into the Name entry of the query window. The database finds
+// a prefix's names through the name index and sorts them into SysId order,
+// so what a page costs follows the number of matches. "n1000*" (n1000,
+// n10000..n10009, n100000..n100099, ..., n10000000) matches 1 row at 10^3
+// (0.1%), 12 at 10^5 (0.012%), 112 at 10^6 and 1,112 at 10^7 (0.011%);
+// "n5*" (n5, n50..n59, n500..n599, ... - 11.1% of the rows at 10^5 and at
+// 10^6) and "n4321*" (n4321, n43210..n43219, n432100..n432199 - 0.011%)
+// are run at those two sizes.
 struct QueryCase {
   std::string name;
   std::string typed;
@@ -238,7 +253,9 @@ struct QueryCase {
   std::string prefix;
 };
 
-std::vector<QueryCase> queryCases() {
+const QueryCase PrefixQuery{"prefix", "n1000*", "SUB(FIL:PARNAME,1,5) = 'n1000'", "n1000"};
+
+std::vector<QueryCase> midSizeQueries() {
   return {{"10pct", "n5*", "SUB(FIL:PARNAME,1,2) = 'n5'", "n5"},
           {"rare", "n4321*", "SUB(FIL:PARNAME,1,5) = 'n4321'", "n4321"}};
 }
@@ -321,11 +338,12 @@ void applyQuery(Table& t, const QueryCase& q) {
   screen->press(typeQuery(t, q), QueryWindow::ApplyButton);
 }
 
-// Medians at each size, then the larger size against the smaller side by
-// side, for both queries on one backend.
-void benchQueries(const std::string& backend, std::vector<Table*> sized) {
+// Medians at each size, then the largest size against the smallest side by
+// side (with a goal line when `withGoal`), for the queries on one backend.
+void benchQueries(const std::string& backend, std::vector<Table*> sized, const std::vector<QueryCase>& cases,
+                  bool withGoal) {
   constexpr int Warm = 1, Samples = 11;
-  for (const auto& q : queryCases()) {
+  for (const auto& q : cases) {
     std::map<int, Matches> expected;
     for (Table* t : sized) {
       expected[t->rows] = matches(q, t->rows);
@@ -356,9 +374,10 @@ void benchQueries(const std::string& backend, std::vector<Table*> sized) {
         applyQuery(large, q);
       }
       SideBySide r = sideBySide([&] { return sample(op, large); }, [&] { return sample(op, small); }, 3, 3, 11);
-      figure("browse." + op.name + ".ratio_size." + backend + "." + std::to_string(large.rows) + "_vs_" +
-                 std::to_string(small.rows),
-             r.ratio);
+      const std::string name = "browse." + op.name + ".ratio_size." + backend + "." + std::to_string(large.rows) +
+                               "_vs_" + std::to_string(small.rows);
+      figure(name, r.ratio);
+      if (withGoal) goal(name + " <= 2", r.ratio, r.ratio <= 2.0);
     }
     screen->closeWindow(small.window);
     screen->closeWindow(large.window);
@@ -499,15 +518,19 @@ int main(int argc, char** argv) {
   for (auto& t : tables) t->files = std::make_unique<bench::ParentFiles>(mainErrors);
   const std::vector<Operation> ops = operations();
 
-  // The queries, at the sizes of 100,000 and 1,000,000 rows that are run.
+  // The queries: the prefix at every size, the others at the sizes of
+  // 100,000 and 1,000,000 rows that are run.
   for (auto& [backend, bySize] : byBackend) {
-    if (backend.ends_with("_utf8")) continue;  // the queries look for names n5..., n4321...
-    std::vector<Table*> sized;
+    if (backend.ends_with("_utf8")) continue;  // the queries look for names n1000..., n5..., n4321...
+    std::vector<Table*> all, mid;
+    for (auto& [rows, t] : bySize) all.push_back(t);
     for (int rows : {100000, 1000000})
-      if (bySize.count(rows)) sized.push_back(bySize[rows]);
-    if (!sized.empty()) benchQueries(backend, sized);
+      if (bySize.count(rows)) mid.push_back(bySize[rows]);
+    benchQueries(backend, all, {PrefixQuery}, true);
+    if (!mid.empty()) benchQueries(backend, mid, midSizeQueries(), false);
   }
   if (queriesOnly) {
+    bench::printGoals();
     screen->waitIdle();
     tables.clear();
     mainErrors.Release();

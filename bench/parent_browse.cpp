@@ -55,8 +55,8 @@ ErrorLevel ParentBrowse::Init() {
   browse.Init(ParentList, queue_.field(2), *this, files_.relations, queue_, *view_);
   window_ = std::make_unique<rt::Window>(definition());
   window_->open();
-  browse.AddSortOrder(nullptr, 0);
-  // The table has no index on ParName, so the locator types digits of SysId.
+  browse.AddSortOrder(&step_, 0);
+  // The list is in SysId order, so the locator types digits of SysId.
   locator.Init(0, browse.ORDER->active()->FREEELEMENT, 0, browse);
   browse.SetLocator(&locator);
   browse.AddColumn(rt::AnyRef::field(files_.record, "FIL:PARNAME"), queue_.field(0));

@@ -1,7 +1,8 @@
 #pragma once
 // The browse the benchmark times: the program's parent table in a 20-row
-// list, in SysId order with a letter locator on it, run as a procedure on a
-// 4GL thread of its own and driven through the headless screen. Nothing
+// list, in SysId order with a letter locator on it and the thumb placed by
+// the parent's number as the program's own browse places it, run as a
+// procedure on a 4GL thread of its own and driven through the headless screen. Nothing
 // else is on the window but a Close button, so that what is timed is the
 // list's own paging. With a query, the window has a Query button too,
 // which opens the query window on the Name and System Id columns as a
@@ -12,6 +13,7 @@
 
 #include "bench/bench_support.h"
 #include "framework/browse/browse_class.h"
+#include "framework/browse/browse_steps.h"
 #include "framework/browse/letter_locator.h"
 #include "framework/browse/query_by_example.h"
 #include "framework/data/file_manager.h"
@@ -55,6 +57,10 @@ class ParentBrowse : public WindowManager {
   // The queue row: name, SysId, view position.
   static rt::RecordDescription rowRecord();
 
+ private:
+  NumberStep step_;  // before the browse, which holds it to its end
+
+ public:
   BrowseClass browse;
   LetterLocator locator;
 
