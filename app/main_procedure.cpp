@@ -15,7 +15,7 @@
 #include "runtime/core/threads.h"
 #include "runtime/data/database_location.h"
 #include "runtime/ui/accept_loop.h"
-#include "runtime/ui/busy_cursor.h"
+#include "runtime/core/busy.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/properties.h"
@@ -90,7 +90,7 @@ ErrorLevel ThisWindow::Init() {
 
 ErrorLevel ThisWindow::ConnectToDatabase() {
   ErrorLevel opened = LevelFatal;
-  rt::BusyCursor busy;  // while the first connection is made
+  rt::BusyScope busy;  // while the first connection is made
   rt::Window notice(notice_);
   notice.open();
   rt::AcceptLoop loop(notice);

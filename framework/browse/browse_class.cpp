@@ -12,7 +12,7 @@
 #include "runtime/core/queue.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/change_watch.h"
-#include "runtime/ui/busy_cursor.h"
+#include "runtime/core/busy.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
@@ -268,7 +268,7 @@ void BrowseClass::LoadPage(std::uint8_t mode) {
   }
   LOADED = 1;
   LOADPENDING = 0;
-  rt::BusyCursor busy;
+  rt::BusyScope busy;
   if (CURRENTCHOICE == 0) CURRENTCHOICE = 1;
   std::int32_t delta = 0;
   bool startedEmpty = false;
@@ -465,7 +465,7 @@ void BrowseClass::TakeThumbDrag() {
 }
 
 void BrowseClass::RefreshThumbLimits() {
-  rt::BusyCursor busy;
+  rt::BusyScope busy;
   BrowseSortOrder* order = CurrentOrder();
   if (!order || !order->THUMB || !order->THUMB->NeedsLimits()) return;
   if (!ALLOWUNFILLED && RowsShown() > static_cast<std::int32_t>(LISTQUEUE->count())) return;

@@ -3,8 +3,7 @@
 #include "framework/errors/error_manager.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/data/transaction.h"
-#include "runtime/ui/busy_cursor.h"
-#include "runtime/ui/dialogs.h"
+#include "runtime/core/busy.h"
 
 std::int32_t RelationManager::cascadeStamp = 0;
 
@@ -315,7 +314,7 @@ ErrorLevel RelationManager::deleteRecord(bool ask, bool withDependants) {
 
 ErrorLevel RelationManager::deleteOnce(bool& final, bool withDependants) {
   final = true;
-  rt::BusyCursor busy;  // until the walk is over, however it ends
+  rt::BusyScope busy;  // until the walk is over, however it ends
   const std::string position = ME->GetPosition();
   if (ErrorLevel opened = Open(false); opened != LevelSilent) return opened;
   if (USELOGOUT) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/ui/accept_loop.h"
-#include "runtime/ui/busy_cursor.h"
+#include "runtime/core/busy.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
@@ -405,7 +405,7 @@ ErrorLevel WindowManager::ChangeCompletion() {
     bool unchanged = false;
     ErrorLevel outcome = LevelSilent;
     {
-      rt::BusyCursor busy;  // for the length of the save or delete
+      rt::BusyScope busy;  // for the length of the save or delete
       unchanged = file->EqualBuffer(SAVED);
       if (!unchanged) outcome = PRIMARY->Update(HISTORYKEY != 0);
     }
@@ -440,7 +440,7 @@ ErrorLevel WindowManager::DeleteCompletion() {
     RESPONSE = RequestCancelled;
     ErrorLevel outcome;
     {
-      rt::BusyCursor busy;  // for the length of the save or delete
+      rt::BusyScope busy;  // for the length of the save or delete
       outcome = PRIMARY ? PRIMARY->Delete(DELETEACTION == 2) : LevelSilent;
     }
     if (outcome == LevelSilent) {

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "runtime/core/threads.h"
+#include "runtime/core/busy.h"
+#include "runtime/ui/dialogs.h"
 #include "runtime/ui/window.h"
 
 namespace rt::model {
@@ -86,7 +88,10 @@ void installThreadEndHook() {
 
 namespace rt {
 
-void installScreen(ScreenBackend* screen) { model::screenPointer.store(screen); }
+void installScreen(ScreenBackend* screen) {
+  model::screenPointer.store(screen);
+  setBusyIndicator(screen ? [](bool busy) { setCursor(busy ? CursorBusy : std::string_view()); } : BusyIndicator{});
+}
 ScreenBackend* installedScreen() { return model::screenPointer.load(); }
 
 }  // namespace rt
