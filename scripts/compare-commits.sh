@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Measures this tree's view benchmark against another commit's, on SQLite
-# over the same tables: builds that commit's benchmark in a throw-away
-# worktree, runs the two in turn ROUNDS times (default 3), and prints for
-# each operation and size the median of the rounds' ratios (this tree over
-# that commit, so above 1 is slower now) as
+# Measures this tree's view or browse benchmark against another commit's, on
+# SQLite over the same tables: builds that commit's benchmark in a worktree
+# under build/, runs the two in turn ROUNDS times (default 3), and prints for
+# each operation and size the two share the median of the rounds' ratios
+# (this tree over that commit, so above 1 is slower now) as
 #
-#   figure view.<op>.ratio_to_commit.sqlite.<rows> <ratio>
+#   figure <view|browse>.<op>.ratio_to_commit.sqlite.<rows> <ratio>
 #
-#   scripts/compare-commits.sh <commit> [rows,rows,...]   default 1000,100000
+#   scripts/compare-commits.sh <commit> [view|browse] [rows,rows,...]
+#       view: default 1000,100000; browse: default 1000,2000 (sizes under
+#       100,000 leave its queries out)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 commit=$(git rev-parse --short "${1:?the commit to compare with}")
-sizes=${2:-1000,100000}
+which=${2:-view}
+case "$which" in
+  view) sizes=${3:-1000,100000}; extra=(); ops='first_page|last_page|page_down|locate' ;;
+  browse) sizes=${3:-1000,2000}; extra=(--qt-model-max-rows=2000); ops='open|end|page_down|row_down|thumb_top|locate' ;;
+  *) echo "compare-commits.sh: view or browse, not $which" >&2; exit 2 ;;
+esac
 rounds=${ROUNDS:-3}
 bash scripts/install-deps.sh
 
@@ -21,7 +28,7 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 configure() {
   cmake -S "$1" -B "$1/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARSK_BENCH=ON -DTARSK_TESTS=OFF \
     -DTARSK_QT=OFF "${launcher[@]}" >/dev/null
-  cmake --build "$1/build/bench" -j 2 --target view_bench >/dev/null
+  cmake --build "$1/build/bench" -j 2 --target "${which}_bench" >/dev/null
 }
 
 # Inside the build folder, so that a compiler cache sees the same relative paths.
@@ -35,11 +42,11 @@ configure "$other"
 
 data=$PWD/build/bench/data
 mkdir -p "$data"
-filter='view\.(first_page|last_page|page_down|locate)\.sqlite\.[0-9]+/'
-run() {  # <tree> <round>: "op rows micros" lines
+run() {  # <tree>: "op rows micros" lines of the plain SQLite table
   env -u TARSK_DATABASE_URL TARSK_POSTGRES_SCHEMA="$PWD/schema/postgresql.sql" \
-    "$1/build/bench/bench/view_bench" "$data" "$sizes" --benchmark_filter="$filter" 2>/dev/null |
-    awk '$1 == "figure" && $2 ~ /^view\.[a-z_]+\.sqlite\.[0-9]+$/ { split($2, p, "."); print p[2], p[4], $3 }'
+    "$1/build/bench/bench/${which}_bench" "$data" "$sizes" "${extra[@]}" 2>/dev/null |
+    awk -v pattern="^$which\\.($ops)\\.sqlite\\.[0-9]+\$" \
+      '$1 == "figure" && $2 ~ pattern { split($2, p, "."); print p[2], p[4], $3 }'
 }
 
 results=$(mktemp)
@@ -51,8 +58,8 @@ done
 awk '{ key = $3 " " $4 " " $2; if ($1 == "now") now[key] = $5; else then[key] = $5 }
      END { for (k in now) if (k in then) { split(k, p, " "); print p[1], p[2], now[k] / then[k] } }' "$results" |
   sort -k1,1 -k2,2n -k3,3g |
-  awk '{ key = $1 "." $2; v[key, ++n[key]] = $3 }
+  awk -v which="$which" '{ key = $1 "." $2; v[key, ++n[key]] = $3 }
        END { for (k in n) { m = n[k]; split(k, p, ".");
              med = (m % 2) ? v[k, (m + 1) / 2] : (v[k, m / 2] + v[k, m / 2 + 1]) / 2;
-             printf "figure view.%s.ratio_to_commit.sqlite.%s %.2f\n", p[1], p[2], med } }' | sort
+             printf "figure %s.%s.ratio_to_commit.sqlite.%s %.2f\n", which, p[1], p[2], med } }' | sort
 rm -f "$results"
