@@ -26,6 +26,7 @@
 
 #include "app/main_procedure.h"
 #include "app/procedure_windows.h"
+#include "app/program_icon.h"
 #include "app/program.h"
 #include "framework/browse/query_window.h"
 #include "runtime/core/runtime_error.h"
@@ -330,6 +331,28 @@ TEST_F(ProgramOnScreenTest, HelpShowsTheManualAtTheTopicOfTheWindowAndSearchesIt
   QTest::keyClick(help->searchField(), Qt::Key_Return);
   EXPECT_EQ(help->browser()->textCursor().selectedText().toStdString(), "Confirm Delete");
   EXPECT_EQ(help->currentHeading().toStdString(), "Deleting a record");
+}
+
+// Every window shows the program's icon (not the toolkit's), in each of
+// the sizes drawn for it.
+TEST_F(ProgramOnScreenTest, EveryWindowShowsTheProgramsIcon) {
+  const std::vector<std::string> images = ProgramIconFiles(TARSK_SOURCE_DIR "/desktop/icons");
+  screen_->setProgramIcon(images, DesktopEntryName);
+  program_ = std::make_unique<rt::Program>([] { return ProgramEntry(BuiltProgramParts()); });
+  program_->start();
+  rt::qt::WindowView* browse = view("Browse the FILE_Parent File");
+  ASSERT_NE(browse, nullptr);
+  click(browse, parent_browse::Insert);
+  rt::qt::WindowView* form = view("Adding a FILE_Parent Record");
+  ASSERT_NE(form, nullptr);
+  for (rt::qt::WindowView* v : {view("Application"), browse, form}) {
+    SCOPED_TRACE(v->outerWidget()->windowTitle().toStdString());
+    QList<QSize> sizes = v->outerWidget()->windowIcon().availableSizes();
+    EXPECT_EQ(sizes.size(), static_cast<qsizetype>(images.size()));
+    for (int side : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+  }
+  EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), DesktopEntryName);
+  click(form, parent_form::Cancel);
 }
 
 }  // namespace
