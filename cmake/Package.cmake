@@ -13,7 +13,7 @@ install(FILES docs/manual.md DESTINATION ${CMAKE_INSTALL_DATADIR}/tarsk)
 install(FILES schema/sqlite.sql schema/postgresql.sql schema/sqlserver.sql
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tarsk/schema)
 install(FILES desktop/icons/tarsk.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(size 16 32 48 64 128 256)
+foreach(size ${TARSK_ICON_SIZES})
   install(FILES desktop/icons/tarsk-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tarsk.png)
 endforeach()
