@@ -1,11 +1,14 @@
 # Front door. Each target installs what it needs first.
-.PHONY: run test fuzz bench-view bench-browse bench-program bench-live soak clean
+.PHONY: run test package fuzz bench-view bench-browse bench-program bench-live soak clean
 
 run:            ## build and start the application on its embedded database (ROWS=n: sample data first)
 	ROWS=$(ROWS) bash scripts/run-app.sh
 
 test:           ## build and pass every test (sanitizers on, SQLite and PostgreSQL)
 	bash scripts/run-tests.sh
+
+package:        ## build the Debian package (build/release/tarsk_*.deb)
+	bash scripts/package.sh
 
 fuzz:           ## run each fuzz target for FUZZ_SECONDS (default 60) and print its executions
 	bash scripts/install-deps.sh

@@ -30,6 +30,13 @@ rt::ControlDefinition numberShown(int number, rt::Rect position, rt::AnyRef use,
   return c;
 }
 
+// Every window's Help button shows the manual at the window's own topic.
+rt::ControlDefinition helpButton(int number, rt::Rect position) {
+  rt::ControlDefinition c = rt::controls::button(number, "Help", position);
+  c.standard = rt::StandardAction::Help;
+  return c;
+}
+
 }  // namespace
 
 rt::RecordDescription ParentListRow() {
@@ -49,6 +56,7 @@ rt::WindowDefinition ParentBrowseWindow(rt::Queue* rows) {
   using namespace rt::controls;
   using namespace parent_browse;
   rt::WindowDefinition d = window("P1$QUICKWINDOW", "Browse the FILE_Parent File", 171, 200);
+  d.help = help_topic::ParentBrowse;
   d.kind = rt::WindowKind::MdiChild;
   rt::ControlDefinition listBox =
       list(List, "44L|M~Par Name~L(2)@s10@64L|M~Sys Id~C(0)@n-14@", {8, 20, 143, 124}, rows, KeyTab);
@@ -61,7 +69,7 @@ rt::WindowDefinition ParentBrowseWindow(rt::Queue* rows) {
                 button(Delete, "&Delete", {106, 148, 45, 14}, KeyTab),
                 button(Query, "&Query", {12, 170, 45, 14}),
                 button(Close, "Close", {61, 170, 45, 14}),
-                button(Help, "Help", {110, 170, 45, 14}),
+                helpButton(Help, {110, 170, 45, 14}),
                 // The query in force, as its filter reads.
                 string(QueryResult, "", {8, 188, 147, 10})};
   return d;
@@ -71,6 +79,7 @@ rt::WindowDefinition ParentFormWindow(rt::Queue* rows) {
   using namespace rt::controls;
   using namespace parent_form;
   rt::WindowDefinition d = window("P1$QUICKWINDOW", "Update the FILE_Parent File", 169, 138);
+  d.help = help_topic::ParentForm;
   rt::ControlDefinition listBox =
       list(ChildList, "44L|M~Chi Name~L(2)@s10@64L|M~Par Sysid~C(0)@n-14@64L|M~Sysid~C(0)@n-14@",
            {8, 20, 143, 74}, rows, ChildTab);
@@ -88,7 +97,7 @@ rt::WindowDefinition ParentFormWindow(rt::Queue* rows) {
                 button(Delete, "&Delete", {106, 98, 45, 14}, ChildTab),
                 button(Ok, "OK", {12, 120, 45, 14}),
                 button(Cancel, "Cancel", {61, 120, 45, 14}),
-                button(Help, "Help", {110, 120, 45, 14})};
+                helpButton(Help, {110, 120, 45, 14})};
   return d;
 }
 
@@ -96,6 +105,7 @@ rt::WindowDefinition ChildFormWindow() {
   using namespace rt::controls;
   using namespace child_form;
   rt::WindowDefinition d = window("P1$QUICKWINDOW", "Update the child File", 151, 84);
+  d.help = help_topic::ChildForm;
   d.controls = {sheet(Sheet, {4, 4, 143, 58}),
                 tab(GeneralTab, "General", Sheet),
                 prompt(NamePrompt, "Chi Name:", {8, 20, 0, 0}, GeneralTab),
@@ -106,6 +116,6 @@ rt::WindowDefinition ChildFormWindow() {
                 numberShown(IdEntry, {61, 48, 64, 10}, field(child_Record, "CHI:SYSID"), GeneralTab),
                 button(Ok, "OK", {4, 66, 45, 14}),
                 button(Cancel, "Cancel", {53, 66, 45, 14}),
-                button(Help, "Help", {102, 66, 45, 14})};
+                helpButton(Help, {102, 66, 45, 14})};
   return d;
 }

@@ -16,6 +16,13 @@ rt::RecordDescription ParentListRow();
 // Rows of the child list: CHI:CHINAME, CHI:PARSYSID, CHI:SYSID, MARK, VIEWPOSITION.
 rt::RecordDescription ChildListRow();
 
+// The windows' help topics: headings of the manual (docs/manual.md).
+namespace help_topic {
+inline constexpr const char* ParentBrowse = "Browsing the parents";
+inline constexpr const char* ParentForm = "Changing a parent";
+inline constexpr const char* ChildForm = "Changing a child";
+}  // namespace help_topic
+
 // Control numbers.
 namespace parent_browse {
 inline constexpr int List = 1, Insert = 2, Change = 3, Delete = 4, Sheet = 5, KeyTab = 6, Close = 7, Help = 8,

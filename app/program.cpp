@@ -4,8 +4,10 @@
 
 #include "app/globals.h"
 #include "app/main_procedure.h"
+#include "app/manual.h"
 #include "app/modules.h"
 #include "runtime/core/threads.h"
+#include "runtime/ui/help.h"
 #include "runtime/ui/program.h"
 
 namespace {
@@ -30,6 +32,7 @@ int ProgramEntry(const ProgramParts& parts) {
 void ApplicationRoutine(const ProgramParts& parts) {
   GlobalErrors.Initialise();
   INIMgr.Initialise(SettingsFileName);
+  rt::setHelpFile(ManualPath());
   if (parts.DictionaryInit) parts.DictionaryInit();
   if (parts.ParentBrowse) SetParentBrowse(parts.ParentBrowse);
   if (parts.Main) parts.Main();

@@ -35,3 +35,15 @@ function(tarsk_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# tarsk_program_icon(<target>)
+# The program's icon images (desktop/icons) as resources of a program that
+# shows them (":/tarsk/tarsk-<size>.png").
+set(TARSK_ICON_SIZES 16 32 48 64 128 256)
+function(tarsk_program_icon target)
+  set(images)
+  foreach(size ${TARSK_ICON_SIZES})
+    list(APPEND images ${PROJECT_SOURCE_DIR}/desktop/icons/tarsk-${size}.png)
+  endforeach()
+  qt_add_resources(${target} program_icon PREFIX /tarsk BASE ${PROJECT_SOURCE_DIR}/desktop/icons FILES ${images})
+endfunction()

@@ -16,6 +16,7 @@
 #include "app/main_procedure.h"
 #include "app/procedure_windows.h"
 #include "app/program.h"
+#include "app/program_icon.h"
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/program.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   rt::registerSqliteBackend();
   rt::registerPostgresBackend();
   rt::QtScreen screen(argc, argv);
+  screen.setProgramIcon(ProgramIconFiles(":/tarsk"), DesktopEntryName);
   rt::installScreen(&screen);
   rt::Program program([] { return ProgramEntry(BuiltProgramParts()); });
   program.start();

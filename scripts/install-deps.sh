@@ -13,6 +13,7 @@ packages=(
   libqt6sql6-sqlite
   unixodbc unixodbc-dev tdsodbc odbc-postgresql libsqliteodbc
   clang libclang-rt-dev
+  dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

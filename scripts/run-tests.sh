@@ -3,7 +3,8 @@
 # runs them with CTest, against SQLite and against a throw-away PostgreSQL
 # server that this script starts and stops. Then replays the fuzz targets'
 # corpus (scripts/fuzz.sh) and runs the threaded tests once more under
-# ThreadSanitizer (scripts/tsan-tests.sh) against the same server.
+# ThreadSanitizer (scripts/tsan-tests.sh) against the same server, and
+# builds and checks the Debian package (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +26,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 bash scripts/fuzz.sh replay
 bash scripts/tsan-tests.sh
+bash scripts/check-package.sh

@@ -4,6 +4,7 @@
 
 #include "runtime/core/thread_number.h"
 #include "runtime/core/threads.h"
+#include "runtime/ui/help.h"
 #include "runtime/ui/input.h"
 #include "runtime/ui/model.h"
 #include "runtime/ui/thread_events.h"
@@ -73,6 +74,8 @@ void defaultAction(Window& window, const Event& e) {
       if (!c || c->state.standard == StandardAction::None) break;
       if (c->state.standard == StandardAction::Close)
         window.post(event::CloseWindow);
+      else if (isHelpAction(c->state.standard))
+        model::emit(detail::helpRequest(window, c->state.standard));
       else
         model::emit(screen::Standard{window.id(), c->state.standard});
       break;

@@ -5,6 +5,7 @@
 
 #include "runtime/core/thread_number.h"
 #include "runtime/core/threads.h"
+#include "runtime/ui/help.h"
 #include "runtime/ui/model.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/window_state.h"
@@ -80,6 +81,11 @@ void pressKeyIn(Window& window, Window::State& s, const UserInput& in) {
   int code = in.keyCode;
   if (alerted(s, c, code)) {
     userEvent(s, event::AlertKey, number, code, in.keyChar);
+    return;
+  }
+  // The help key, unless the program has taken it for itself.
+  if (code == key::F1) {
+    model::emit(detail::helpRequest(window, StandardAction::Help));
     return;
   }
   if (c && c->state.type == ControlType::List) {

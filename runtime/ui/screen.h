@@ -113,9 +113,16 @@ struct Beep {
   int frequency = 0;
   int duration = 0;
 };
+// The heading of the help file's part on how to use help, shown for
+// StandardAction::HelpOnHelp.
+inline constexpr const char* UsingHelpTopic = "Using help";
 struct Standard {
   int window = 0;
   StandardAction action = StandardAction::None;
+  // The help actions: the program's help file and the topic to show (the
+  // window's; empty: the file's beginning).
+  std::string helpFile;
+  std::string topic;
 };
 // Blocking dialogs: the asking thread waits until answerMessage/answerPopup.
 struct MessageRequest {

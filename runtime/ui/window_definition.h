@@ -47,10 +47,16 @@ enum class StandardAction {
   Tile,
   Cascade,
   ArrangeIcons,
+  Help,          // help at the window's topic (a Help button, the F1 key)
   HelpContents,
   HelpSearch,
   HelpOnHelp,
 };
+
+inline bool isHelpAction(StandardAction action) {
+  return action == StandardAction::Help || action == StandardAction::HelpContents ||
+         action == StandardAction::HelpSearch || action == StandardAction::HelpOnHelp;
+}
 
 struct ControlDefinition {
   int number = 0;             // 0 when created at run time: the next free number
@@ -97,6 +103,7 @@ struct WindowDefinition {
   WindowKind kind = WindowKind::Plain;
   unsigned flags = WindowSystemMenu;
   std::string icon;
+  std::string help;           // the window's help topic: a heading of the program's help file
   std::vector<ControlDefinition> menuBar;   // Menu and Item entries; an item's parent is its menu (0 = the bar)
   std::vector<ControlDefinition> toolbar;   // usually buttons with icons and tips
   std::vector<ControlDefinition> controls;  // the client area, in tab order

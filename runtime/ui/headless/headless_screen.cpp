@@ -125,6 +125,7 @@ void HeadlessScreen::show(const ScreenMessage& message) {
           [this](const screen::Standard& m) {
             std::lock_guard lock(mutex_);
             standardActions_.push_back(m.action);
+            if (isHelpAction(m.action)) helpRequests_.push_back(m);
           },
           [this](const screen::MessageRequest& m) { onMessage(m); },
           [this](const screen::PopupRequest& m) { onPopup(m); },
@@ -547,6 +548,11 @@ std::vector<std::pair<int, std::string>> HeadlessScreen::halts() const {
 std::vector<StandardAction> HeadlessScreen::standardActions() const {
   std::lock_guard lock(mutex_);
   return standardActions_;
+}
+
+std::vector<screen::Standard> HeadlessScreen::helpRequests() const {
+  std::lock_guard lock(mutex_);
+  return helpRequests_;
 }
 
 bool HeadlessScreen::programEnded() const {

@@ -128,6 +128,8 @@ class HeadlessScreen : public ScreenBackend {
   std::string cursor() const;
   std::vector<std::pair<int, std::string>> halts() const;
   std::vector<StandardAction> standardActions() const;
+  // The help the user asked for, in order: action, help file and topic.
+  std::vector<screen::Standard> helpRequests() const;
   bool programEnded() const;
   int exitCode() const;
 
@@ -174,6 +176,7 @@ class HeadlessScreen : public ScreenBackend {
   std::deque<PopupAnswer> popupAnswers_;
   std::vector<std::pair<int, std::string>> halts_;
   std::vector<StandardAction> standardActions_;
+  std::vector<screen::Standard> helpRequests_;
   int beeps_ = 0;
   std::string cursor_;
   bool unattended_ = false;

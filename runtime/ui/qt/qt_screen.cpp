@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMetaObject>
 #include <QScreen>
 #include <vector>
 
 #include "runtime/ui/qt/dialog_units.h"
+#include "runtime/ui/qt/text.h"
 
 #include "runtime/ui/qt/screen_controller.h"
 
@@ -20,6 +22,13 @@ QtScreen::QtScreen(int& argc, char** argv) {
 QtScreen::QtScreen() { init(qt::ScreenReplies{}); }
 
 QtScreen::QtScreen(const qt::ScreenReplies& replies) { init(replies); }
+
+void QtScreen::setProgramIcon(const std::vector<std::string>& images, const std::string& desktopEntry) {
+  QIcon icon;
+  for (const std::string& image : images) icon.addFile(qt::toQt(image));
+  QApplication::setWindowIcon(icon);
+  QGuiApplication::setDesktopFileName(qt::toQt(desktopEntry));
+}
 
 void QtScreen::init(const qt::ScreenReplies& replies) {
   // Between the start-up window closing and the frame opening no window is

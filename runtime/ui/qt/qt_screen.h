@@ -10,6 +10,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "runtime/ui/screen.h"
 
@@ -36,6 +38,11 @@ class QtScreen : public ScreenBackend {
   void show(const ScreenMessage& message) override;
   // Main thread: runs Qt's event loop until ProgramEnded has been shown.
   void exec() override;
+
+  // Main thread: the program's icon, shown by every window (one drawing in
+  // several sizes, as image files or resources), and the name of the desktop
+  // entry that starts the program, so that the desktop matches the two.
+  void setProgramIcon(const std::vector<std::string>& images, const std::string& desktopEntry);
 
   // Main thread: applies the messages queued so far.
   void applyPending();

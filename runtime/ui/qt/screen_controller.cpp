@@ -17,6 +17,7 @@
 
 #include "runtime/ui/qt/dialog_builders.h"
 #include "runtime/ui/qt/dialog_units.h"
+#include "runtime/ui/qt/help_window.h"
 #include "runtime/ui/qt/text.h"
 #include "runtime/ui/qt/window_view.h"
 
@@ -64,6 +65,7 @@ ScreenController::~ScreenController() {
   disconnect(qApp, nullptr, this, nullptr);
   for (auto& [request, box] : messageBoxes_) delete box.data();
   for (auto& [request, menu] : popups_) delete menu.data();
+  delete help_.data();
   // Children before the frame that holds them.
   for (auto it = views_.begin(); it != views_.end();) {
     if (it->first == frameId_) {
@@ -237,15 +239,29 @@ void ScreenController::standard(const screen::Standard& message) {
       dialog->show();
       break;
     }
+    case StandardAction::Help:
     case StandardAction::HelpContents:
     case StandardAction::HelpSearch:
     case StandardAction::HelpOnHelp:
-      showStatus(QStringLiteral("No help file is installed"));
+      showHelp(message);
       break;
     case StandardAction::Close:
     case StandardAction::None:
       break;
   }
+}
+
+HelpWindow* ScreenController::helpWindow() const { return help_.data(); }
+
+void ScreenController::showHelp(const screen::Standard& request) {
+  if (!help_) {
+    WindowView* f = frame();
+    help_ = new HelpWindow(f ? f->mainWindow() : nullptr);
+  }
+  QString topic = toQt(request.action == StandardAction::HelpOnHelp ? std::string(screen::UsingHelpTopic)
+                                                                      : request.topic);
+  help_->showFile(toQt(request.helpFile), topic);
+  if (request.action == StandardAction::HelpSearch) help_->startSearch();
 }
 
 void ScreenController::cursor(const std::string& code) {

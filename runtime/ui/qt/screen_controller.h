@@ -16,6 +16,7 @@
 
 namespace rt::qt {
 
+class HelpWindow;
 class WindowView;
 
 // Where the screen's replies go; the window model by default. Tests of the
@@ -48,6 +49,8 @@ class ScreenController : public QObject {
   WindowView* viewByTitle(const std::string& title) const;
   QMessageBox* openMessageBox(int request) const;
   QMenu* openPopup(int request) const;
+  // The help window once help was asked for, else nullptr.
+  HelpWindow* helpWindow() const;
 
   bool ended() const { return ended_; }
   int exitCode() const { return exitCode_; }
@@ -59,6 +62,7 @@ class ScreenController : public QObject {
   void opened(const screen::WindowOpened& message);
   void closed(int window);
   void standard(const screen::Standard& message);
+  void showHelp(const screen::Standard& request);
   void cursor(const std::string& code);
   void showMessage(const screen::MessageRequest& request);
   void showPopup(const screen::PopupRequest& request);
@@ -74,6 +78,7 @@ class ScreenController : public QObject {
   std::map<int, int> dialogsOpen_;  // thread -> message boxes and popups showing
   std::map<int, QPointer<QMessageBox>> messageBoxes_;
   std::map<int, QPointer<QMenu>> popups_;
+  QPointer<HelpWindow> help_;
   int frameId_ = 0;
   bool overrideCursor_ = false;
   bool applyingFocus_ = false;

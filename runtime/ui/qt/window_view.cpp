@@ -55,11 +55,16 @@ class ClientArea : public QWidget {
 // Keys the window model must see even while an entry edits its text:
 // Enter and Esc act for the window; with Ctrl or Alt, and the function
 // keys, they may be alerted.
+bool functionKey(int code) {
+  int plain = code & 255;
+  return plain >= key::F1 && plain < key::F1 + 24;
+}
+
 bool reservedKey(int code) {
   int plain = code & 255;
   if (code & (key::Ctrl | key::Alt)) return true;
   if (plain == key::Enter || plain == key::Esc) return true;
-  return plain >= key::F1 && plain < key::F1 + 24;
+  return functionKey(code);
 }
 
 bool alerted(const ControlState& state, int code) {
@@ -715,10 +720,11 @@ bool WindowView::handleKey(int number, QKeyEvent* event) {
     if (plain == key::Tab) return false;
   }
   send(UserInput::key(number, code, runtimeKeyChar(*event)));
-  // Enter, Esc and alerted keys belong to the window; other reserved keys
-  // (Ctrl+C in an entry) still do their usual job.
+  // Enter, Esc, the function keys and alerted keys belong to the window (a
+  // key left to travel up to the window's client would be sent again from
+  // there); other reserved keys (Ctrl+C in an entry) still do their usual job.
   int plain = code & 255;
-  return forControl || plain == key::Enter || plain == key::Esc;
+  return forControl || plain == key::Enter || plain == key::Esc || functionKey(code);
 }
 
 void WindowView::sendResize() {

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QListWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 
 #include "app/main_procedure.h"
 #include "app/procedure_windows.h"
+#include "app/program_icon.h"
 #include "app/program.h"
 #include "framework/browse/query_window.h"
 #include "runtime/core/runtime_error.h"
@@ -33,6 +36,7 @@
 #include "runtime/data/postgres/postgres_backend.h"
 #include "runtime/data/sqlite/sqlite_backend.h"
 #include "runtime/ui/program.h"
+#include "runtime/ui/qt/help_window.h"
 #include "runtime/ui/qt/list_box.h"
 #include "runtime/ui/qt/qt_screen.h"
 #include "runtime/ui/qt/screen_controller.h"
@@ -292,6 +296,63 @@ TEST_F(ProgramOnScreenTest, TheBrowsesQueryButtonFindsParentsByAPrefix) {
   auto* shown = widget<QLabel>(browse, pb::QueryResult);
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(waitFor([&] { return shown->text() == "SUB(FIL:PARNAME,1,2) = 'Sm'"; })) << shown->text().toStdString();
+}
+
+// F1 and the Help buttons show the manual at the window's topic, the Help
+// menu's search puts the keyboard in the help's search field, which finds.
+TEST_F(ProgramOnScreenTest, HelpShowsTheManualAtTheTopicOfTheWindowAndSearchesIt) {
+  program_ = std::make_unique<rt::Program>([] { return ProgramEntry(BuiltProgramParts()); });
+  program_->start();
+  rt::qt::WindowView* browse = view("Browse the FILE_Parent File");
+  ASSERT_NE(browse, nullptr);
+  auto* list = widget<rt::qt::ListBox>(browse, parent_browse::List);
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_F1);
+  rt::qt::HelpWindow* help = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (help = screen_->controller().helpWindow()) && help->isVisible(); }));
+  EXPECT_EQ(help->currentHeading().toStdString(), help_topic::ParentBrowse);
+  EXPECT_GT(help->topics()->count(), 5);
+  EXPECT_TRUE(help->browser()->toPlainText().contains("What the messages mean"));
+
+  click(browse, parent_browse::Insert);
+  rt::qt::WindowView* form = view("Adding a FILE_Parent Record");
+  ASSERT_NE(form, nullptr);
+  click(form, parent_form::Help);
+  EXPECT_TRUE(waitFor([&] { return help->currentHeading() == help_topic::ParentForm; }))
+      << help->currentHeading().toStdString();
+  click(form, parent_form::Cancel);
+  ASSERT_TRUE(gone("Adding a FILE_Parent Record"));
+
+  QAction* search = view("Application")->controlAction(ItemHelpSearch);
+  ASSERT_NE(search, nullptr);
+  search->trigger();
+  ASSERT_TRUE(waitFor([&] { return help->searchField()->hasFocus() || QApplication::focusWidget() == help->searchField(); }));
+  QTest::keyClicks(help->searchField(), "Confirm Delete");
+  QTest::keyClick(help->searchField(), Qt::Key_Return);
+  EXPECT_EQ(help->browser()->textCursor().selectedText().toStdString(), "Confirm Delete");
+  EXPECT_EQ(help->currentHeading().toStdString(), "Deleting a record");
+}
+
+// Every window shows the program's icon (not the toolkit's), in each of
+// the sizes drawn for it.
+TEST_F(ProgramOnScreenTest, EveryWindowShowsTheProgramsIcon) {
+  const std::vector<std::string> images = ProgramIconFiles(TARSK_SOURCE_DIR "/desktop/icons");
+  screen_->setProgramIcon(images, DesktopEntryName);
+  program_ = std::make_unique<rt::Program>([] { return ProgramEntry(BuiltProgramParts()); });
+  program_->start();
+  rt::qt::WindowView* browse = view("Browse the FILE_Parent File");
+  ASSERT_NE(browse, nullptr);
+  click(browse, parent_browse::Insert);
+  rt::qt::WindowView* form = view("Adding a FILE_Parent Record");
+  ASSERT_NE(form, nullptr);
+  for (rt::qt::WindowView* v : {view("Application"), browse, form}) {
+    SCOPED_TRACE(v->outerWidget()->windowTitle().toStdString());
+    QList<QSize> sizes = v->outerWidget()->windowIcon().availableSizes();
+    EXPECT_EQ(sizes.size(), static_cast<qsizetype>(images.size()));
+    for (int side : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+  }
+  EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), DesktopEntryName);
+  click(form, parent_form::Cancel);
 }
 
 }  // namespace
