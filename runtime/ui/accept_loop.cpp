@@ -77,7 +77,7 @@ void defaultAction(Window& window, const Event& e) {
       else if (isHelpAction(c->state.standard))
         model::emit(detail::helpRequest(window, c->state.standard));
       else
-        model::emit(screen::Standard{window.id(), c->state.standard});
+        model::emit(screen::Standard{window.id(), c->state.standard, {}, {}});
       break;
     }
     default:

@@ -469,7 +469,9 @@ TEST_P(EditInPlaceTest, KeepingTheRowWhenTheWindowClosesOrResizesGoesOnEditing) 
     key(rt::key::Esc);
     EXPECT_EQ(editedColumn(), 0);
     EXPECT_THAT(shownNames(), ElementsAre("ant"));
-    if (c.resize) EXPECT_GT(screen.control(w, ItemList)->position.width, listWidth);
+    if (c.resize) {
+      EXPECT_GT(screen.control(w, ItemList)->position.width, listWidth);
+    }
     screen.closeWindow(w);
     EXPECT_FALSE(screen.findWindow("Items").has_value());
     EXPECT_THAT(tableNames(), ElementsAre("ant"));

@@ -581,10 +581,14 @@ TEST_P(ViewConformance, PrefixesAndContainedTextsReadThroughIndexesAndFindWhatTh
     SqlFragment plan((postgres() ? "EXPLAIN SELECT \"SysId\" FROM " : "EXPLAIN QUERY PLAN SELECT \"SysId\" FROM ") +
                      tableName("dbo.Parent") + " WHERE ");
     plan += split.sql;
-    if (postgres()) ASSERT_TRUE(c->runText("SET enable_seqscan = off", nullptr));
+    if (postgres()) {
+      ASSERT_TRUE(c->runText("SET enable_seqscan = off", nullptr));
+    }
     std::vector<SqlRow> rows;
     ASSERT_TRUE(c->run(plan, &rows)) << fileErrorText();
-    if (postgres()) ASSERT_TRUE(c->runText("SET enable_seqscan = on", nullptr));
+    if (postgres()) {
+      ASSERT_TRUE(c->runText("SET enable_seqscan = on", nullptr));
+    }
     std::string text;
     for (const SqlRow& row : rows)
       for (const SqlValue& cell : row) text += cell.asText() + "\n";
@@ -610,7 +614,9 @@ TEST_P(SchemaScripts, TheSchemaRunAgainGivesAnExistingDatabaseTheNameIndexes) {
   const std::vector<std::string> made = column(indexes);
   EXPECT_NE(std::find(made.begin(), made.end(), "K_Parent_ParName"), made.end());
   // Debian's server ships the trigram extension.
-  if (postgres()) EXPECT_NE(std::find(made.begin(), made.end(), "T_Parent_ParName"), made.end());
+  if (postgres()) {
+    EXPECT_NE(std::find(made.begin(), made.end(), "T_Parent_ParName"), made.end());
+  }
   for (const std::string& index : made)
     if (index != "PK_Parent") sql("DROP INDEX " + std::string(postgres() ? "dbo." : "") + "\"" + index + "\"");
   sql(script.str());
