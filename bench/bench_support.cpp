@@ -166,6 +166,27 @@ std::vector<std::string> runBackends(std::string& serverUrl) {
   return backends;
 }
 
+namespace {
+constexpr std::string_view OtherScriptsSuffix = "_utf8";
+}  // namespace
+
+std::string backendWithNames(const std::string& native, ParentNames names) {
+  return names == ParentNames::OtherScripts ? native + std::string(OtherScriptsSuffix) : native;
+}
+
+ParentNames namesOf(const std::string& backend) {
+  return backend.ends_with(OtherScriptsSuffix) ? ParentNames::OtherScripts : ParentNames::Ascii;
+}
+
+std::string nativeOf(const std::string& backend) {
+  return namesOf(backend) == ParentNames::OtherScripts ? backend.substr(0, backend.size() - OtherScriptsSuffix.size())
+                                                       : backend;
+}
+
+std::string parentNamePrefix(ParentNames names) { return names == ParentNames::OtherScripts ? "Ω東" : "n"; }
+
+std::string parentName(ParentNames names, int n) { return parentNamePrefix(names) + std::to_string(n); }
+
 rt::DatabaseTarget parentTableTarget(const std::string& backend, int rows, const std::string& folder,
                                      const std::string& serverUrl, ParentNames names) {
   const std::string utf8 = names == ParentNames::OtherScripts ? "utf8" : "";
@@ -208,7 +229,7 @@ void fillParents(const rt::DatabaseTarget& target, int rows, ParentNames names) 
   const auto start = Clock::now();
   if (!c->runText("DELETE FROM " + table, nullptr)) die("empty");
   const std::string n = std::to_string(rows);
-  const std::string prefix = names == ParentNames::OtherScripts ? "'Ω東'" : "'n'";
+  const std::string prefix = "'" + parentNamePrefix(names) + "'";
   const std::string statement =
       target.backend == "sqlite"
           ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + n + ") INSERT INTO " +

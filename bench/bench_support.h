@@ -79,6 +79,16 @@ rt::DatabaseTarget serverDatabase(const std::string& serverUrl, const std::strin
 // Ω東2, ... (two characters of two and three bytes before the digits).
 enum class ParentNames { Ascii, OtherScripts };
 
+// A benchmark backend's name: the driver's ("sqlite", "postgresql"), with
+// "_utf8" after it for the table of names in other scripts.
+std::string backendWithNames(const std::string& native, ParentNames names);
+ParentNames namesOf(const std::string& backend);
+std::string nativeOf(const std::string& backend);
+// What the parents' names begin with ("n", "Ω東"), and the name of the
+// parent numbered n.
+std::string parentNamePrefix(ParentNames names);
+std::string parentName(ParentNames names, int n);
+
 // The benchmarks' parent table of one size on one backend: the file
 // bench-<rows>.sqlite in the data folder, or the database
 // tarsk_bench_<rows> on the server (bench-utf8-<rows>.sqlite and

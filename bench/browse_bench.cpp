@@ -102,12 +102,11 @@ struct Table {
   int opened = 0;  // browses opened for the "open" operation
 
   std::string name() const { return backend + "." + std::to_string(rows); }
-  bool otherScripts() const { return backend.ends_with("_utf8"); }
-  bench::ParentNames names() const { return otherScripts() ? bench::ParentNames::OtherScripts : bench::ParentNames::Ascii; }
+  bench::ParentNames names() const { return bench::namesOf(backend); }
   // The driver's backend.
-  std::string native() const { return otherScripts() ? backend.substr(0, backend.size() - 5) : backend; }
+  std::string native() const { return bench::nativeOf(backend); }
   // The name of the parent numbered n.
-  std::string parent(int n) const { return (otherScripts() ? "Ω東" : "n") + std::to_string(n); }
+  std::string parent(int n) const { return bench::parentName(names(), n); }
 };
 
 // Starts a browse procedure over the table on a thread of its own and
@@ -480,7 +479,7 @@ int main(int argc, char** argv) {
   // Each backend also over a table of names in other scripts, "<backend>_utf8".
   const std::vector<std::string> natives = bench::runBackends(serverUrl);
   std::vector<std::string> backends = natives;
-  for (const auto& native : natives) backends.push_back(native + "_utf8");
+  for (const auto& native : natives) backends.push_back(bench::backendWithNames(native, bench::ParentNames::OtherScripts));
 
   rt::HeadlessScreen mainScreen;
   ErrorManager mainErrors;
@@ -521,7 +520,7 @@ int main(int argc, char** argv) {
   // The queries: the prefix at every size, the others at the sizes of
   // 100,000 and 1,000,000 rows that are run.
   for (auto& [backend, bySize] : byBackend) {
-    if (backend.ends_with("_utf8")) continue;  // the queries look for names n1000..., n5..., n4321...
+    if (bench::namesOf(backend) != bench::ParentNames::Ascii) continue;  // the queries look for names n1000..., n5..., n4321...
     std::vector<Table*> all, mid;
     for (auto& [rows, t] : bySize) all.push_back(t);
     for (int rows : {100000, 1000000})
@@ -574,7 +573,7 @@ int main(int argc, char** argv) {
 
   // Names in other scripts against plain ones, same size, side by side.
   for (const auto& native : natives) {
-    for (auto& [rows, utf8] : byBackend[native + "_utf8"]) {
+    for (auto& [rows, utf8] : byBackend[bench::backendWithNames(native, bench::ParentNames::OtherScripts)]) {
       Table& ascii = *byBackend[native][rows];
       open(*utf8);
       open(ascii);

@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
   // ("<backend>_utf8"), measured beside the plain one.
   std::vector<std::string> backends = natives;
   for (const auto& native : natives) backends.push_back("odbc-" + native);
-  for (const auto& native : natives) backends.push_back(native + "_utf8");
+  for (const auto& native : natives) backends.push_back(bench::backendWithNames(native, bench::ParentNames::OtherScripts));
 
   std::vector<std::unique_ptr<Table>> tables;
   std::vector<std::unique_ptr<RawSqlite>> raws;
@@ -229,9 +229,8 @@ int main(int argc, char** argv) {
       t->backend = backend;
       t->rows = rows;
       const bool odbc = backend.rfind("odbc-", 0) == 0;
-      const bool utf8 = backend.ends_with("_utf8");
-      const std::string native = odbc ? backend.substr(5) : utf8 ? backend.substr(0, backend.size() - 5) : backend;
-      const auto names = utf8 ? bench::ParentNames::OtherScripts : bench::ParentNames::Ascii;
+      const std::string native = odbc ? backend.substr(5) : bench::nativeOf(backend);
+      const auto names = bench::namesOf(backend);
       t->names = names;
       t->fillTarget = bench::parentTableTarget(native, rows, folder, serverUrl, names);
       t->target = odbc ? rt::throughOdbc(t->fillTarget, TARSK_ODBC_DRIVER_DIR) : t->fillTarget;
@@ -309,7 +308,7 @@ int main(int argc, char** argv) {
   }
   // Names in other scripts against plain ones, same size, side by side.
   for (const auto& native : natives) {
-    for (auto& [rows, utf8] : byBackend[native + "_utf8"]) {
+    for (auto& [rows, utf8] : byBackend[bench::backendWithNames(native, bench::ParentNames::OtherScripts)]) {
       Table& ascii = *byBackend[native][rows];
       utf8->activate();
       ascii.activate();

@@ -5,10 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/build-release.sh
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSK_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tarsk tarsk_sample_data
 rm -f "$build"/tarsk_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/tarsk_*.deb

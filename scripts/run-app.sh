@@ -5,11 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
+bash scripts/build-release.sh
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSK_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tarsk tarsk_sample_data
 
 export TARSK_DATA_DIR=${TARSK_DATA_DIR:-$PWD/data}
 mkdir -p "$TARSK_DATA_DIR"

@@ -68,10 +68,7 @@ using Utf8Mapper = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int
 
 std::string asciiCase(std::string_view text, bool upper) {
   std::string out(text);
-  for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = upper ? upperAscii(c) : lowerAscii(c);
   return out;
 }
 
@@ -242,12 +239,8 @@ std::string lowerText(std::string_view text) { return mapCase(text, false); }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() == b.size() && isAscii(a) && isAscii(b)) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-      if (x != y) return false;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     return true;
   }
   return upperText(a) == upperText(b);
